@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what the game needs from Debian's packages (once), then configures and
+# builds it into build/<variant> (default: release). Fast when nothing changed.
+#   scripts/setup.sh [release|sanitize]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+variant=${1:-release}
+packages=(build-essential cmake ninja-build pkg-config
+          libsdl2-dev libsdl2-ttf-dev libfontconfig1-dev fonts-liberation
+          libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
+          nlohmann-json3-dev libcli11-dev xvfb xauth xdotool)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+case "$variant" in
+  release)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  sanitize) flags=(-DCMAKE_BUILD_TYPE=Debug -DOMBRAST_SANITIZE=ON -DOMBRAST_BENCHMARKS=OFF) ;;
+  *) echo "usage: $0 [release|sanitize]" >&2; exit 2 ;;
+esac
+
+build=build/$variant
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja "${flags[@]}"
+fi
+cmake --build "$build"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the release build, then the whole
+# suite again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+scripts/setup.sh release
+(cd build/release && ctest --output-on-failure -j "$jobs")
+
+scripts/setup.sh sanitize
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build/sanitize && ctest --output-on-failure -j "$jobs")

@@ -1,0 +1,6 @@
+// Placeholder until this module is written; keeps the build linking.
+#include "enemies/behaviours.hpp"
+
+namespace ombrast {
+void update_battlebot(Game&, Entity&) {}
+}  // namespace ombrast

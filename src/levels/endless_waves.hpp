@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/game.hpp"
+
+namespace ombrast {
+
+// level + 1 enemies of random kinds.
+void spawn_endless_wave(Game& game);
+
+}  // namespace ombrast

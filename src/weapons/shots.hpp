@@ -1,0 +1,12 @@
+#pragma once
+#include "shell/game.hpp"
+
+namespace ombrast {
+
+// Spark image of each shot kind.
+int spark_quad(ShotKind kind);
+
+// Draws, moves, ages, fades and tests every shot, removing spent ones.
+void update_shots(Game& game);
+
+}  // namespace ombrast

@@ -1,0 +1,2 @@
+// Placeholder: the art tool writes nothing yet.
+int main() { return 0; }
