@@ -1,0 +1,226 @@
+#include "platform/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/encoding.hpp"
+
+namespace ombrast::platform {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim_left(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::string_view trim_right(std::string_view s) {
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Letter case folding over Windows-1252: ASCII, the accented capitals
+// 0xC0..0xDE (0xD7 is the multiplication sign) and the four capitals that live
+// in 0x80..0x9F.
+unsigned char fold_case(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+        case 0x8A: return 0x9A;  // S caron
+        case 0x8C: return 0x9C;  // OE
+        case 0x8E: return 0x9E;  // Z caron
+        case 0x9F: return 0xFF;  // Y diaeresis
+        default: return c;
+    }
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return fold_case(static_cast<unsigned char>(x)) == fold_case(static_cast<unsigned char>(y));
+           });
+}
+
+// Closes the descriptor when it goes out of scope, unless released.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and tells whether the close (which may report a late write error) succeeded.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int fsync_retrying(int fd) {
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Makes a finished rename durable. Best effort: by now the new file is in place
+// whatever happens here.
+void sync_directory(const std::filesystem::path& dir) {
+    FileDescriptor fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) fsync_retrying(fd.get());
+}
+
+}  // namespace
+
+bool Files::set_current_dir(std::string_view dir) {
+    std::filesystem::path candidate = resolve(dir);
+    std::error_code error;
+    if (!std::filesystem::is_directory(candidate, error)) return false;
+    root_ = std::move(candidate);
+    return true;
+}
+
+std::filesystem::path Files::resolve(std::string_view name) const {
+    std::string portable(name);
+    std::replace(portable.begin(), portable.end(), '\\', '/');
+    return root_ / portable;
+}
+
+std::int64_t Files::file_size(std::string_view name) const {
+    struct stat info {};
+    if (::stat(resolve(name).c_str(), &info) != 0) return -1;
+    if (S_ISDIR(info.st_mode)) return -2;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::optional<std::vector<std::uint8_t>> Files::read_bytes(std::string_view name) const {
+    FileDescriptor fd(::open(resolve(name).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+
+    std::vector<std::uint8_t> bytes;
+    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
+
+std::vector<std::string> Files::read_lines(std::string_view name) const {
+    const auto bytes = read_bytes(name);
+    if (!bytes) return {};
+    return split_lines(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+bool Files::replace_lines(std::string_view name, const std::vector<std::string>& lines) const {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+
+    const std::filesystem::path target = resolve(name);
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+
+    // O_NOFOLLOW: a planted link at the temporary name must not redirect the write.
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd.valid()) return false;
+    const bool written = write_all(fd.get(), text) && fsync_retrying(fd.get()) == 0;
+    const bool closed = fd.close();
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    sync_directory(target.parent_path());
+    return true;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c != '\r' && c != '\n') {
+            ++pos;
+            continue;
+        }
+        lines.emplace_back(text.substr(start, pos - start));
+        ++pos;
+        if (c == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+        start = pos;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+KeyValueFile KeyValueFile::parse(std::string_view bytes) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    std::string converted;
+    if (bytes.substr(0, bom.size()) == bom) {
+        // Converting the whole text is the same as converting keys and values:
+        // the conversion leaves every ASCII byte, and so every separator, alone.
+        converted = utf8_to_cp1252(bytes.substr(bom.size()));
+        bytes = converted;
+    }
+
+    KeyValueFile file;
+    for (const std::string& raw : split_lines(bytes)) {
+        const std::string_view line = trim_left(raw);
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') break;  // the game reads no group
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        file.entries_.emplace_back(std::string(trim_right(line.substr(0, equals))),
+                                   std::string(trim_left(trim_right(line.substr(equals + 1)))));
+    }
+    return file;
+}
+
+KeyValueFile KeyValueFile::load(const Files& files, std::string_view name) {
+    const auto bytes = files.read_bytes(name);
+    if (!bytes) return parse({});
+    return parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::string KeyValueFile::read_string(std::string_view key, std::string_view fallback) const {
+    for (const auto& [k, v] : entries_) {
+        if (equal_ignoring_case(k, key)) return v;
+    }
+    return std::string(fallback);
+}
+
+}  // namespace ombrast::platform
