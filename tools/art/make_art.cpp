@@ -1,2 +1,48 @@
-// Placeholder: the art tool writes nothing yet.
-int main() { return 0; }
+// make_art <Data dir>: draws every image of the game into the data directory.
+// make_art --sheet <file.png> | --scene <file.png>: pictures to look at the art.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "art.hpp"
+#include "sheet.hpp"
+
+namespace {
+
+int write_all(const std::filesystem::path& data_dir) {
+    std::error_code error;
+    std::filesystem::create_directories(data_dir / "lvl", error);
+    std::filesystem::create_directories(data_dir / "Screens", error);
+    int failures = 0;
+    for (const ombrast::art::ArtFile& f : ombrast::art::draw_all_art()) {
+        const std::string path = (data_dir / f.name).string();
+        if (!ombrast::platform::png_save(path, f.image)) {
+            std::fprintf(stderr, "make_art: cannot write %s\n", path.c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int write_picture(const std::string& option, const std::string& path) {
+    const auto art = ombrast::art::draw_all_art();
+    const auto image = option == "--sheet" ? ombrast::art::contact_sheet(art) : ombrast::art::mock_scene(art);
+    if (!ombrast::platform::png_save(path, image)) {
+        std::fprintf(stderr, "make_art: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && (std::string(argv[1]) == "--sheet" || std::string(argv[1]) == "--scene")) {
+        return write_picture(argv[1], argv[2]);
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_art <Data dir> | --sheet <file.png> | --scene <file.png>\n");
+        return 2;
+    }
+    return write_all(argv[1]);
+}
