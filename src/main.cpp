@@ -1,2 +1,3 @@
-// Placeholder until the program's entry point is written.
-int main() { return 0; }
+#include "shell/app.hpp"
+
+int main(int argc, char** argv) { return ombrast::run_program(argc, argv); }
