@@ -1,0 +1,193 @@
+#pragma once
+// The inside of Screen, shared by the files that implement it: the SDL
+// backends (screen_sdl.cpp), the sprite, quad and drawing calls (screen.cpp),
+// the fonts and text cache (fonts.cpp), the texture atlas (atlas.cpp) and the
+// software drawing onto sprite pixels (soft_draw.cpp).
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/image.hpp"
+#include "platform/input.hpp"
+#include "platform/layout_internal.hpp"
+#include "platform/scancodes_internal.hpp"
+#include "platform/screen.hpp"
+
+namespace ombrast::platform {
+
+// --- SDL and SDL_ttf, shared by every open Screen of the process ----------
+// The first Screen initialises them, the last one to close quits them.
+bool sdl_session_acquire(bool headless, std::string& error);
+void sdl_session_release();
+
+// --- colours ---------------------------------------------------------------
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+inline Rgb unpack(Color c) {
+    return {static_cast<std::uint8_t>(c & 0xff), static_cast<std::uint8_t>((c >> 8) & 0xff),
+            static_cast<std::uint8_t>((c >> 16) & 0xff)};
+}
+inline Color pack(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return static_cast<Color>(r) | (static_cast<Color>(g) << 8) | (static_cast<Color>(b) << 16);
+}
+
+// --- geometry shared by the screen and the sprite targets ------------------
+// Pixels of a line from (x, y) towards (x + dx, y + dy); the end point itself is
+// not drawn, so a line with dx 20 covers 20 pixels. Only pixels inside a
+// target of width x height are kept.
+void line_points(int x, int y, int dx, int dy, int width, int height, std::vector<SDL_Point>& out);
+// The 1-pixel outline of a circle (midpoint algorithm); radius 0 is one pixel.
+void circle_points(int cx, int cy, int radius, int width, int height, std::vector<SDL_Point>& out);
+
+// --- software drawing onto a sprite's pixels -------------------------------
+void soft_fill_rect(Image& image, int x, int y, int w, int h, Color colour);
+void soft_outline_rect(Image& image, int x, int y, int w, int h, Color colour);
+void soft_points(Image& image, const std::vector<SDL_Point>& points, Color colour);
+// Blends rendered text (RGBA32, coverage in alpha) onto the image. Where the
+// pixel underneath is transparent or equals key, the text colour is written
+// with its coverage as alpha, so the edges stay smooth over a keyed background.
+void soft_blend_text(Image& image, const SDL_Surface& text_rgba32, int x, int y, Color key);
+
+// Texture pixels of a sprite, bytes B, G, R, A (the frame's own layout, which
+// the software renderer blends fastest): a pixel whose colour equals the key
+// becomes alpha 0, its colour kept for opaque blits; others stay as they are.
+void keyed_bgra(const Image& image, Color key, std::uint8_t* out, int out_pitch);
+
+// --- fonts ------------------------------------------------------------------
+// The font file for a face: fontconfig's match when its family is the face or
+// its metric-compatible Liberation face, else the Liberation file for the
+// faces we know. Empty when there is none.
+std::string find_font_file(const std::string& face);
+
+// --- the state of a Screen -------------------------------------------------
+enum class Placement { none, atlas, own };
+
+struct SpriteSlot {
+    bool present = false;
+    Image image;            // the pixels as loaded or drawn, RGBA
+    Color key = magenta;
+    bool as_texture = false;
+    bool loaded_before = false;  // an image was loaded into this id earlier
+    SDL_Rect clip{-1, -1, -1, -1};
+    Placement placement = Placement::none;
+    SDL_Texture* own_texture = nullptr;
+    SDL_Rect atlas_rect{0, 0, 0, 0};
+    bool dirty = true;      // pixels or key changed since the last upload
+};
+
+struct QuadSlot {
+    bool present = false;
+    int sprite = 0;
+    int angle = 0;          // clockwise degrees, as set
+    int width = 0, height = 0;  // drawn size
+};
+
+struct TextEntry {
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+};
+
+struct FontSlot {
+    TTF_Font* font = nullptr;
+    int generation = 0;  // tells cached texts of a replaced font from the new one
+};
+
+struct Screen::Impl {
+    bool headless = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* target = nullptr;     // the window backend's 1024x768 frame
+    SDL_Surface* surface = nullptr;    // the headless backend's 1024x768 frame
+    bool session = false;
+    int max_texture_size = 4096;
+
+    // pacing
+    std::uint64_t period_ticks = 0;    // performance-counter ticks per frame
+    std::uint64_t next_deadline = 0;   // 0: not yet scheduled
+    bool vsync = false;
+
+    // window state
+    bool close = false;
+    bool fullscreen = false;
+    bool confine_wanted = false;
+    bool grabbed = false;
+
+    // devices
+    int window_mouse_x = 0, window_mouse_y = 0;  // window coordinates
+    std::uint8_t buttons_held = 0;
+    std::uint8_t buttons_tapped = 0;   // went down since the last poll
+    std::uint8_t buttons_ignored = 0;  // the focusing click, ignored until released
+    std::uint32_t focus_gained_at = 0; // SDL ticks
+    std::bitset<key_count> keys_held;
+    std::bitset<key_count> keys_tapped;
+
+    // images
+    std::array<SpriteSlot, max_sprites> sprites{};
+    std::array<QuadSlot, max_quads> quads{};
+    Color default_key = magenta;
+    SDL_Texture* atlas = nullptr;
+    bool atlas_dirty = false;
+
+    // drawing
+    int draw_target = target_screen;
+    int mode = 0;
+    int font = -1;
+    std::array<FontSlot, max_fonts> fonts{};
+    int font_generations = 0;
+    std::vector<SDL_Point> points;     // reused by lines and circles
+
+    // rendered texts, most recently used first
+    std::list<TextEntry> text_lru;
+    std::unordered_map<std::string, std::list<TextEntry>::iterator> text_index;
+
+    ~Impl();
+
+    // backends (screen_sdl.cpp)
+    bool open_headless(std::string& error);
+    bool open_window(bool windowed, std::string& error);
+    void pace();
+    void present();
+    void handle_event(const SDL_Event& event);
+    InputFrame device_frame();
+    void update_grab();
+    bool focused() const;
+    bool minimised() const;
+    void choose_vsync();
+    void locate_pointer();
+    void switch_fullscreen();
+
+    // sprites and textures (screen.cpp, atlas.cpp)
+    SpriteSlot* sprite(int id);
+    const SpriteSlot* sprite(int id) const;
+    void release_sprite(SpriteSlot& s);
+    // The texture and source rectangle a sprite is drawn from, uploading
+    // pending changes; nullptr when it has no pixels.
+    SDL_Texture* texture_of(int id, SDL_Rect& whole);
+    void rebuild_atlas();
+    void upload_own(SpriteSlot& s);
+    void upload_atlas_part(SpriteSlot& s);
+
+    // drawing
+    void set_colour(Color c);
+    Image* target_image();  // the sprite being drawn on, or nullptr for the screen
+    bool drawing_on_sprite() const { return draw_target != target_screen; }
+    void mark_target_dirty();
+
+    // text (fonts.cpp)
+    TTF_Font* current_font() const;
+    const TextEntry* cached_text(const std::string& cp1252, Color colour);
+    void clear_text_cache();
+    void forget_font(int id);
+    void release_fonts();
+};
+
+}  // namespace ombrast::platform
