@@ -1,9 +1,91 @@
-// Placeholder until this module is written; keeps the build linking.
+// Sparks: the particle step and the emitters of shots and discs.
 #include "weapons/particles.hpp"
 
+#include <array>
+#include <cmath>
+
+#include "shell/angles.hpp"
+
 namespace ombrast {
-void update_particles(Game&) {}
-void emit_trail_spark(Game&, const Shot&, int) {}
-void emit_hit_burst(Game&, double, double, int) {}
-void emit_ring_explosion(Game&, double, double) {}
+namespace {
+
+constexpr int default_fade_step = 6;   // 43 frames from alpha 255 to removal
+constexpr int trail_scatter = 7;       // pixels around the shot
+constexpr int hit_burst_sparks = 40;
+constexpr double degrees_per_radian = 57.29577951308232;
+
+// Ring k = 1..4 of a disc's explosion: radius 10k - 5, yellow, red, blue, white.
+constexpr std::array<int, 4> ring_quads{spark_yellow, spark_red, spark_blue, spark_white};
+
+// Sparks on a ring of radius r: r * 2 * pi / 5 in single precision, halves away from 0.
+int ring_spark_count(int r) {
+    const float n = static_cast<float>(r) * 2.0f * 3.1415927f / 5.0f;
+    return round_half_away(n);
+}
+
+// -1.0 .. +1.0 in steps of 0.1.
+double jitter(Game& game) { return (game.random_int(20) - 10) / 10.0; }
+
+}  // namespace
+
+void update_particles(Game& game) {
+    auto& list = game.particles;
+    list.reset();
+    while (Particle* p = list.next()) {
+        if (p->fade_step == 0) p->fade_step = default_fade_step;
+        p->x += p->vx;
+        p->y += p->vy;
+        game.screen.quad_draw_alpha(p->quad, nearest(p->x), nearest(p->y), 255 - p->fade);
+        p->fade += p->fade_step;
+        if (p->fade > 255) list.remove_current();
+    }
+}
+
+void emit_trail_spark(Game& game, const Shot& shot, int quad) {
+    const int r = game.random_int(trail_scatter);
+    const int a = game.random_int(360);
+    Particle& p = game.particles.add();
+    p.fade = shot.fade;  // a translucent shot leaves translucent sparks
+    p.quad = quad;
+    p.x = shot.x + r * cos_deg(a);
+    p.y = shot.y + r * sin_deg(a);
+    // A fifth of the shot's velocity backwards plus a jitter per axis, x drawn first.
+    const double jitter_x = jitter(game);
+    p.vx = -shot.vx / 5 + jitter_x;
+    const double jitter_y = jitter(game);
+    p.vy = -shot.vy / 5 + jitter_y;
+}
+
+void emit_hit_burst(Game& game, double x, double y, int quad) {
+    for (int i = 1; i <= hit_burst_sparks; ++i) {
+        const int a = game.random_int(360);
+        const double s = game.random_int(50) / 10.0;  // 0.0 .. 5.0 pixels per frame
+        Particle& p = game.particles.add();
+        p.x = x;
+        p.y = y;
+        p.vx = cos_deg(a) * s;
+        p.vy = sin_deg(a) * s;
+        p.quad = quad;
+    }
+}
+
+void emit_ring_explosion(Game& game, double x, double y) {
+    for (int k = 1; k <= 4; ++k) {
+        const int r = 10 * k - 5;
+        const int n = ring_spark_count(r);
+        for (int i = 1; i <= n; ++i) {
+            // Exact angles, not the tables: the last spark sits straight above at 360.
+            const double a = (360.0 / n) * i / degrees_per_radian;
+            const double s = std::sin(a);
+            const double c = std::cos(a);
+            Particle& p = game.particles.add();
+            p.x = x + s * r;
+            p.y = y - c * r;
+            p.vx = s;
+            p.vy = -c;
+            p.quad = ring_quads[k - 1];
+        }
+    }
+}
+
 }  // namespace ombrast
