@@ -1,0 +1,74 @@
+// A heavy playing frame: many enemies, hostile shots and their sparks, run on the
+// headless target with the game's own data.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "levels/waves.hpp"
+#include "platform/screen.hpp"
+#include "shell/angles.hpp"
+#include "shell/game.hpp"
+#include "shell/main_loop.hpp"
+#include "shell/startup.hpp"
+
+namespace ombrast {
+namespace {
+
+#ifndef OMBRAST_BENCH_DATA_DIR
+#define OMBRAST_BENCH_DATA_DIR "Data"
+#endif
+
+struct Arena {
+    std::unique_ptr<platform::Screen> screen;
+    std::unique_ptr<Game> game;
+};
+
+Arena make_arena(int enemies, int shots) {
+    std::string error;
+    Arena a;
+    a.screen = platform::Screen::open(platform::DisplayOptions{.headless = true, .windowed = false}, error);
+    if (!a.screen) return a;
+    a.game = std::make_unique<Game>(*a.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
+    Game& g = *a.game;
+    startup(g);
+    g.game_state = GameState::Playing;
+    enter_state(g);
+    g.level = 1000;  // no wave check spawns while the arena is full
+    for (int i = 0; i < enemies; ++i) {
+        Entity& e = spawn_entity(g, EntityKind::Drohne, 50 + (i * 37) % 900, 50 + (i * 53) % 650);
+        e.angle = i;
+    }
+    for (int i = 0; i < shots; ++i) {
+        Shot& s = g.shots.add();
+        s.kind = ShotKind::EBall;
+        s.x = 512;
+        s.y = 384;
+        s.vx = 3 * sin_deg(i);
+        s.vy = -3 * cos_deg(i);
+        s.lifetime = 1 << 30;  // they never fade, so the frame stays heavy
+        s.damage = 0;
+    }
+    return a;
+}
+
+void BM_PlayingFrame(benchmark::State& state) {
+    Arena a = make_arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!a.game) {
+        state.SkipWithError("no headless screen");
+        return;
+    }
+    platform::InputFrame in;
+    in.mouse_x = 5;
+    in.mouse_y = 5;
+    for (auto _ : state) {
+        a.game->input.feed(in);
+        run_frame(*a.game);
+    }
+    state.counters["particles"] = static_cast<double>(a.game->particles.count());
+}
+BENCHMARK(BM_PlayingFrame)->Args({30, 100})->Args({100, 500})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ombrast
