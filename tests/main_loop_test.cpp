@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
+#include "shell/startup.hpp"
 #include "test_support.hpp"
 
 namespace ombrast {
@@ -91,6 +93,44 @@ TEST_F(MainLoopTest, MenuQuitIsNotFlippedAndEndsTheLoop) {
     frame(platform::scan::esc);
     EXPECT_EQ(frame(), FrameResult::Quit);
     EXPECT_TRUE(game().quit);
+}
+
+}  // namespace
+}  // namespace ombrast
+
+namespace ombrast {
+namespace {
+
+// Start-up in a directory without Data/, with a corrupt image and no font face
+// the game knows: it still starts, plays and draws what it can.
+TEST(StartupWithoutData, TheGameStillRunsAndDrawsWhatItCan) {
+    const auto dir = testing::make_temp_dir("nodata");
+    {
+        std::FILE* f = std::fopen((dir / "Player.png").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("\x89PNG\r\n\x1a\n this is not really a PNG", f);
+        std::fclose(f);
+    }
+    testing::HeadlessGame game(dir);
+    startup(*game);
+    EXPECT_EQ(game->files.root(), dir);  // the directory change failed: files are looked for here
+    EXPECT_FALSE(game->screen.sprite_exists(sprite::player));
+    EXPECT_EQ(game->life, 100);
+
+    platform::InputFrame in;
+    in.mouse_x = 20 + 50;  // tile 00: one click starts the endless game
+    in.mouse_y = 10 + 50;
+    in.buttons = platform::button_left;
+    for (int frame = 0; frame < 120; ++frame) {
+        game->input.feed(in);
+        ASSERT_EQ(run_frame(*game), FrameResult::Continue);
+        in.buttons = (frame % 20 < 10) ? platform::button_left : 0;
+    }
+    EXPECT_EQ(game->game_state, GameState::Playing);
+    EXPECT_GT(game->entities.count(), 0u);
+    // The range circle needs no image: it is drawn in blue around the mouse.
+    EXPECT_EQ(game->screen.pixel(70 + 200, 60), 0xff0000u);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
