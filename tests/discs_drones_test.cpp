@@ -17,31 +17,12 @@ class DiscsDronesTest : public ::testing::Test {
 protected:
     Game& game() { return *game_; }
 
-    void place_player(int x, int y) {
-        platform::InputFrame frame;
-        frame.mouse_x = x;
-        frame.mouse_y = y;
-        game().input.feed(frame);
-        game().input.examine_mouse();
-    }
+    void place_player(int x, int y) { testing::place_player(game(), x, y); }
 
-    Entity& ready(EntityKind kind, double x, double y) {
-        Entity& e = spawn_entity(game(), kind, x, y);
-        e.alpha = 255;
-        e.active = 1;
-        return e;
-    }
+    Entity& ready(EntityKind kind, double x, double y) { return testing::spawn_ready(game(), kind, x, y); }
 
     // Runs frames of the entity walk; per frame (1-based), how many shots were created.
-    std::vector<int> shots_per_frame(int frames) {
-        std::vector<int> created(frames + 1, 0);
-        for (int f = 1; f <= frames; ++f) {
-            const auto before = game().shots.count();
-            update_entities(game());
-            created[f] = static_cast<int>(game().shots.count() - before);
-        }
-        return created;
-    }
+    std::vector<int> shots_per_frame(int frames) { return testing::shots_per_frame(game(), frames); }
 
     testing::HeadlessGame game_;
 };
@@ -159,11 +140,7 @@ TEST_F(DiscsDronesTest, ADroneNearerThan350TurnsAggressiveAndFiresInThatFrame) {
     for (const Case c : {Case{53, false}, Case{54, true}}) {
         testing::HeadlessGame fresh;
         Game& g = *fresh;
-        platform::InputFrame frame;
-        frame.mouse_x = 500;
-        frame.mouse_y = c.player_y;
-        g.input.feed(frame);
-        g.input.examine_mouse();
+        testing::place_player(g, 500, c.player_y);
         Entity& drone = spawn_entity(g, EntityKind::Drohne, 500, 400);
         drone.alpha = 255;
         drone.target_x = 500;

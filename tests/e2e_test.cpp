@@ -54,17 +54,8 @@ Point tile_centre(int tile) {
 // Centre of menu button 0 "Steuerung", 1 "Highscore", 2 "Beenden".
 Point button_centre(int button) { return {button * 335 + 20 + 155, 725}; }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testing::read_file;
+using testing::write_file;
 
 // Builds an input script: every change gives a line with the whole state.
 class Script {

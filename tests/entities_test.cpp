@@ -17,13 +17,7 @@ class EntitiesTest : public ::testing::Test {
 protected:
     Game& game() { return *game_; }
 
-    void place_player(int x, int y) {
-        platform::InputFrame frame;
-        frame.mouse_x = x;
-        frame.mouse_y = y;
-        game().input.feed(frame);
-        game().input.examine_mouse();
-    }
+    void place_player(int x, int y) { testing::place_player(game(), x, y); }
 
     testing::HeadlessGame game_;
 };
@@ -98,10 +92,8 @@ class WalkRemovalTest : public EntitiesTest, public ::testing::WithParamInterfac
 TEST_P(WalkRemovalTest, RemovingAnyEntityDuringTheWalkStillUpdatesAllTheOthers) {
     std::vector<Entity*> discs;
     for (int i = 0; i < 3; ++i) {
-        Entity& d = spawn_entity(game(), EntityKind::Scheibe, 200 + 200 * i, 300);
+        Entity& d = testing::spawn_ready(game(), EntityKind::Scheibe, 200 + 200 * i, 300);
         d.vx = 1;  // moving, so an update shows
-        d.alpha = 255;
-        d.active = 1;
         discs.push_back(&d);
     }
     Entity& leaving = *discs[GetParam().dying];
@@ -146,9 +138,7 @@ TEST_F(EntitiesTest, RemovalPaysExactlyTheKindsScoreOnce) {
 }
 
 TEST_F(EntitiesTest, ADroneRemovedAfterItsFlashLeavesThirteenFramesAfterTheLastHit) {
-    Entity& drone = spawn_entity(game(), EntityKind::Drohne, 500, 400);
-    drone.alpha = 255;
-    drone.active = 1;
+    Entity& drone = testing::spawn_ready(game(), EntityKind::Drohne, 500, 400);
     place_player(0, 0);  // far: calm
     drone.hits = 3;
     drone.hit = 1;
@@ -162,9 +152,7 @@ TEST_F(EntitiesTest, ADroneRemovedAfterItsFlashLeavesThirteenFramesAfterTheLastH
 }
 
 TEST_F(EntitiesTest, AShooterAtItsHitLimitIsRemovedInTheSameUpdate) {
-    Entity& shooter = spawn_entity(game(), EntityKind::Shooter, 500, 400);
-    shooter.alpha = 255;
-    shooter.active = 1;
+    Entity& shooter = testing::spawn_ready(game(), EntityKind::Shooter, 500, 400);
     shooter.hits = 6;
     shooter.hit = 1;
     update_entities(game());

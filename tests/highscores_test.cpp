@@ -28,15 +28,8 @@ constexpr int key_b = 48;
 constexpr int key_c = 46;
 constexpr int key_pipe = 86;
 
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::read_file;
+using testing::write_file;
 
 // Ten rows "r<score>|<score>" for the scores 100, 200, ..., 1000, best first.
 std::string ten_rows() {

@@ -18,10 +18,7 @@ namespace fs = std::filesystem;
 using platform::scan::left_shift;
 using platform::scan::right_shift;
 
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using testing::write_file;
 
 // One frame of the highscore screen's keyboard handling with these keys down.
 void hold(Game& game, std::initializer_list<int> codes) {

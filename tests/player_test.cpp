@@ -108,11 +108,7 @@ TEST_F(PlayerTest, AHeldBallBreaksAwayWhenItsRoundedDistanceExceeds200) {
 
 TEST_F(PlayerTest, ABallIsNotPulledWhileTheButtonIsUp) {
     Shot& ball = held_at(330, 340, 300, 300);
-    platform::InputFrame in;
-    in.mouse_x = 300;
-    in.mouse_y = 300;
-    game().input.feed(in);
-    game().input.examine_mouse();
+    testing::place_player(game(), 300, 300);
     game().mouse_button_frames = 0;
     energy_ball_control(game());
     EXPECT_DOUBLE_EQ(ball.vx, 0);
@@ -177,9 +173,7 @@ TEST_F(PlayerTest, ClickAndReleaseLeavesAStillBallActiveFor86Frames) {
 }
 
 TEST_F(PlayerTest, PressingOnAnActiveEnemyMakesTheBallVanishAndNeedsANewPress) {
-    Entity& e = spawn_entity(game(), EntityKind::Scheibe, 500, 400);
-    e.alpha = 255;
-    e.active = 1;
+    Entity& e = testing::spawn_ready(game(), EntityKind::Scheibe, 500, 400);
     frame(500, 400, true);
     ASSERT_EQ(game().shots.count(), 1u);
     frame(500, 400, true);

@@ -36,9 +36,7 @@ protected:
 
     // An entity that has faded in, with its hit radius set as its behaviour would.
     Entity& target(double x, double y, int radius) {
-        Entity& e = spawn_entity(game(), EntityKind::Scheibe, x, y);
-        e.active = 1;
-        e.alpha = 255;
+        Entity& e = testing::spawn_ready(game(), EntityKind::Scheibe, x, y);
         e.radius = radius;
         return e;
     }

@@ -16,29 +16,7 @@
 namespace ombrast {
 namespace {
 
-// A quad of the given size: all key colour but a 2x2 mark near its top-left
-// corner (or all mark colour when solid), so that where it was drawn, how
-// large and how it was turned shows on the screen.
-void load_marked_quad(Game& game, const std::filesystem::path& dir, int quad, int size, platform::Color mark,
-                      bool solid = false) {
-    platform::Image image(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const bool marked = solid || (x >= 1 && x <= 2 && y >= 1 && y <= 2);
-            const platform::Color c = marked ? mark : platform::magenta;
-            std::uint8_t* p = image.at(x, y);
-            p[0] = c & 0xff;
-            p[1] = (c >> 8) & 0xff;
-            p[2] = (c >> 16) & 0xff;
-            p[3] = 255;
-        }
-    }
-    const std::string path = (dir / ("quad" + std::to_string(quad) + ".png")).string();
-    ASSERT_TRUE(platform::png_save(path, image));
-    game.screen.sprite_set_colorkey(-1, platform::magenta);
-    ASSERT_TRUE(game.screen.sprite_load(quad, path, true));
-    game.screen.quad_create(quad, quad);
-}
+using testing::load_marked_quad;
 
 struct Snake {
     Entity* head;
@@ -49,20 +27,10 @@ class SnakesTest : public ::testing::Test {
 protected:
     Game& game() { return *game_; }
 
-    void place_player(int x, int y) {
-        platform::InputFrame frame;
-        frame.mouse_x = x;
-        frame.mouse_y = y;
-        game().input.feed(frame);
-        game().input.examine_mouse();
-    }
+    void place_player(int x, int y) { testing::place_player(game(), x, y); }
 
     Entity& spawn_ready(EntityKind kind, double x, double y, int angle) {
-        Entity& e = spawn_entity(game(), kind, x, y);
-        e.angle = angle;
-        e.alpha = 255;
-        e.active = 1;
-        return e;
+        return testing::spawn_ready(game(), kind, x, y, angle);
     }
 
     // Head at (x, y) facing up, segments below it on links of 50 pixels;

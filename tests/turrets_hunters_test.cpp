@@ -19,13 +19,7 @@ class TurretsHuntersTest : public ::testing::Test {
 protected:
     Game& game() { return *game_; }
 
-    void place_player(int x, int y) {
-        platform::InputFrame frame;
-        frame.mouse_x = x;
-        frame.mouse_y = y;
-        game().input.feed(frame);
-        game().input.examine_mouse();
-    }
+    void place_player(int x, int y) { testing::place_player(game(), x, y); }
 
     // The player at the given distance and compass direction from (x, y).
     void place_player_at(double x, double y, int direction, double distance) {
@@ -34,23 +28,11 @@ protected:
 
     // An entity that has finished its fade-in.
     Entity& spawn_ready(EntityKind kind, double x, double y, int angle) {
-        Entity& e = spawn_entity(game(), kind, x, y);
-        e.angle = angle;
-        e.alpha = 255;
-        e.active = 1;
-        return e;
+        return testing::spawn_ready(game(), kind, x, y, angle);
     }
 
     // Runs frames and records, per frame (1-based), how many shots were created.
-    std::vector<int> shots_per_frame(int frames) {
-        std::vector<int> created(frames + 1, 0);
-        for (int f = 1; f <= frames; ++f) {
-            const auto before = game().shots.count();
-            update_entities(game());
-            created[f] = static_cast<int>(game().shots.count() - before);
-        }
-        return created;
-    }
+    std::vector<int> shots_per_frame(int frames) { return testing::shots_per_frame(game(), frames); }
 
     std::vector<Shot*> all_shots() {
         std::vector<Shot*> out;
@@ -371,26 +353,7 @@ TEST_F(TurretsHuntersTest, DestroyedMgBotKeepsItsBurstGoingButNoLongerTurns) {
     EXPECT_EQ(game().score, 26);
 }
 
-// A quad of key colour with a 2x2 mark near its top-left corner, so that where
-// it was drawn and how it was turned shows on the screen.
-void load_marked_quad(Game& game, const std::filesystem::path& dir, int quad, int size, platform::Color mark) {
-    platform::Image image(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const platform::Color c = (x >= 1 && x <= 2 && y >= 1 && y <= 2) ? mark : platform::magenta;
-            std::uint8_t* p = image.at(x, y);
-            p[0] = c & 0xff;
-            p[1] = (c >> 8) & 0xff;
-            p[2] = (c >> 16) & 0xff;
-            p[3] = 255;
-        }
-    }
-    const std::string path = (dir / ("quad" + std::to_string(quad) + ".png")).string();
-    ASSERT_TRUE(platform::png_save(path, image));
-    game.screen.sprite_set_colorkey(-1, platform::magenta);
-    ASSERT_TRUE(game.screen.sprite_load(quad, path, true));
-    game.screen.quad_create(quad, quad);
-}
+using testing::load_marked_quad;
 
 TEST_F(TurretsHuntersTest, EachBotIsDrawnTurnedToItsOwnAngleAtTheNearestPixel) {
     const auto dir = testing::make_temp_dir("turrets-draw");
