@@ -19,7 +19,7 @@ namespace {
 
 using platform::Image;
 
-struct ImageSpec {
+struct ExpectedImage {
     const char* file;
     int width;
     int height;
@@ -29,7 +29,7 @@ struct ImageSpec {
 // Sizes follow the draw offsets: shots at (x - 7, y - 7), the player at 25,
 // bodies at their half size, beamers zoomed to 2 * 30 + 1, the shield at 35,
 // the boss at 150, digit cells 25 x 50.
-constexpr ImageSpec images[] = {
+constexpr ExpectedImage images[] = {
     {"P_Blue.png", 10, 10, false},     {"P_red.png", 10, 10, false},       {"P_yellow.png", 10, 10, false},
     {"P_White.png", 10, 10, false},    {"P_Green.png", 10, 10, false},     {"Player.png", 50, 50, false},
     {"Attack.png", 14, 14, false},     {"EBall.png", 14, 14, false},       {"GBall.png", 14, 14, false},
@@ -84,24 +84,24 @@ std::string preview_name(int tile) {
 }
 
 TEST(GameData, EveryImageHasItsSizeAndIsDrawnAtItsCentre) {
-    for (const ImageSpec& spec : images) {
-        SCOPED_TRACE(spec.file);
-        const auto img = load(spec.file);
+    for (const ExpectedImage& expected : images) {
+        SCOPED_TRACE(expected.file);
+        const auto img = load(expected.file);
         ASSERT_TRUE(img.has_value()) << "missing or unreadable";
-        EXPECT_EQ(img->width, spec.width);
-        EXPECT_EQ(img->height, spec.height);
+        EXPECT_EQ(img->width, expected.width);
+        EXPECT_EQ(img->height, expected.height);
         const int r = std::max(1, std::min(img->width, img->height) / 6);
-        EXPECT_TRUE(visible_near(*img, img->width / 2, img->height / 2, r, spec.keyed));
+        EXPECT_TRUE(visible_near(*img, img->width / 2, img->height / 2, r, expected.keyed));
     }
 }
 
 TEST(GameData, TexturesFadeOutInsideTheirInscribedCircle) {
     // A turned quad shows its whole square: any alpha outside the circle that
     // the turn sweeps would draw a visible box edge around the enemy.
-    for (const ImageSpec& spec : images) {
-        if (spec.keyed || std::string(spec.file).starts_with("lvl/")) continue;
-        SCOPED_TRACE(spec.file);
-        const auto img = load(spec.file);
+    for (const ExpectedImage& expected : images) {
+        if (expected.keyed || std::string(expected.file).starts_with("lvl/")) continue;
+        SCOPED_TRACE(expected.file);
+        const auto img = load(expected.file);
         ASSERT_TRUE(img.has_value());
         const double r = std::min(img->width, img->height) / 2.0;
         int worst = 0;
@@ -141,10 +141,10 @@ TEST(GameData, HitFlashIsTheWhiteSilhouetteOfItsBody) {
 
 TEST(GameData, NoVisibleTexturePixelCarriesTheColourKey) {
     // Quads skip key-coloured pixels, which would punch holes into a body.
-    for (const ImageSpec& spec : images) {
-        if (spec.keyed) continue;
-        SCOPED_TRACE(spec.file);
-        const auto img = load(spec.file);
+    for (const ExpectedImage& expected : images) {
+        if (expected.keyed) continue;
+        SCOPED_TRACE(expected.file);
+        const auto img = load(expected.file);
         ASSERT_TRUE(img.has_value());
         int holes = 0;
         for (int y = 0; y < img->height; ++y)
@@ -155,10 +155,10 @@ TEST(GameData, NoVisibleTexturePixelCarriesTheColourKey) {
 }
 
 TEST(GameData, KeyedImagesStandOnTheExactKeyWithoutPinkFringe) {
-    for (const ImageSpec& spec : images) {
-        if (!spec.keyed) continue;
-        SCOPED_TRACE(spec.file);
-        const auto img = load(spec.file);
+    for (const ExpectedImage& expected : images) {
+        if (!expected.keyed) continue;
+        SCOPED_TRACE(expected.file);
+        const auto img = load(expected.file);
         ASSERT_TRUE(img.has_value());
         EXPECT_TRUE(is_key(img->at(0, 0)));
         EXPECT_TRUE(is_key(img->at(img->width - 1, img->height - 1)));
