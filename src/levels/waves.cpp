@@ -6,6 +6,7 @@
 
 #include "levels/boss.hpp"
 #include "levels/endless_waves.hpp"
+#include "shell/angles.hpp"
 
 namespace ombrast {
 namespace {
@@ -133,8 +134,8 @@ void spawn_one(Game& game, const Entry& entry) {
         }
         case Make::Battlebot: {
             Entity& e = spawn_at_random_point(game, K::Battlebot, 30);
-            e.target_x = static_cast<int>(e.x);  // whole numbers already
-            e.target_y = static_cast<int>(e.y);
+            e.target_x = nearest(e.x);  // whole numbers already
+            e.target_y = nearest(e.y);
             e.counter = 2;
             break;
         }
