@@ -18,13 +18,13 @@ TEST(Random, SameSeedSameSequence) {
     EXPECT_TRUE(differs);
 }
 
-TEST(Random, KnownSequenceIsPlatformIndependent) {
-    // Integer-only arithmetic: these values must never change, or replays break.
+TEST(Random, KnownSequenceNeverChanges) {
+    // Recorded replays depend on these exact values: integer-only arithmetic
+    // gives them on every platform and compiler.
     Random r(7);
-    const std::array<int, 6> expected{r.random_int(360), r.random_int(360), r.random_int(360),
-                                      r.random_int(360), r.random_int(360), r.random_int(360)};
-    Random again(7);
-    for (int e : expected) EXPECT_EQ(again.random_int(360), e);
+    for (int expected : {3, 15, 346, 221, 245, 49}) EXPECT_EQ(r.random_int(360), expected);
+    Random zero(0);
+    for (int expected : {645528, 128018, 84539, 813563}) EXPECT_EQ(zero.random_int(1000000), expected);
 }
 
 TEST(Random, RangeIsInclusiveAndCovered) {
