@@ -15,12 +15,6 @@ constexpr double safety_distance = 300;  // pixels
 constexpr int teleport_margin = 30;      // teleport points keep this far from the screen edges
 constexpr int target_draws = 1000;       // random draws before the corner fallback
 
-double distance(double x1, double y1, double x2, double y2) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 // A random arena point more than the safety distance from the player. The
 // draws are bounded; should they all fail, the arena corner farthest from the
 // player is taken, which is at least half the arena's diagonal (about 598

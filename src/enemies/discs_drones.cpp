@@ -25,14 +25,9 @@ constexpr int drone_fire_pause = 50;      // frames: a shot every 51 frames
 constexpr int drone_attack_quad = 15;
 
 void pick_wander_target(Game& game, Entity& e) {
-    e.target_x = drone_wander_margin + game.random_int(platform::screen_width - 2 * drone_wander_margin);
-    e.target_y = drone_wander_margin + game.random_int(platform::screen_height - 2 * drone_wander_margin);
-}
-
-double distance_to_player(const Game& game, const Entity& e) {
-    const double dx = game.input.mouse_x() - e.x;
-    const double dy = game.input.mouse_y() - e.y;
-    return std::sqrt(dx * dx + dy * dy);
+    const auto [x, y] = random_point(game, drone_wander_margin);
+    e.target_x = x;
+    e.target_y = y;
 }
 
 void disc_bounce(Entity& e) {

@@ -109,13 +109,14 @@ void rate_turn(Entity& e, int b) {
     }
 }
 
+double distance_to_player(const Game& game, const Entity& e) {
+    return distance(e.x, e.y, game.input.mouse_x(), game.input.mouse_y());
+}
+
 std::pair<double, double> aim_point(Game& game, const Entity& e) {
     const double px = game.input.mouse_x();
     const double py = game.input.mouse_y();
-    const double dx = px - e.x;
-    const double dy = py - e.y;
-    const double distance = std::sqrt(dx * dx + dy * dy);
-    if (!(distance > aim_scatter_distance)) return {px, py};
+    if (!(distance_to_player(game, e) > aim_scatter_distance)) return {px, py};
     const int scatter_x = game.random_int(aim_scatter_range);  // x first
     const int scatter_y = game.random_int(aim_scatter_range);
     return {px - scatter_x + 25, py - scatter_y + 25};

@@ -27,6 +27,9 @@ void draw_centred(Game& game, int quad, double x, double y, int half, int alpha)
 // Heading vector of an angle: (sin, -cos).
 std::pair<double, double> heading(int angle);
 
+// Unrounded distance from the entity's centre to the player.
+double distance_to_player(const Game& game, const Entity& e);
+
 // Bearing of the player relative to the heading, -180..180; positive: clockwise.
 int bearing_offset(const Game& game, const Entity& e);
 

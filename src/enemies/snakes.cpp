@@ -21,12 +21,6 @@ constexpr int fan_balls = 15;
 constexpr int fan_pause = 80;          // frames after a fan
 constexpr double muzzle_ahead = 25.0;  // pixels ahead of the head's centre
 
-double distance(double x1, double y1, double x2, double y2) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 // Fifteen balls from one muzzle point, spread +-10 degrees, 4.0 to 8.0 px/frame.
 void fire_fan(Game& game, const Entity& head) {
     const auto [hx, hy] = heading(head.angle);
@@ -57,7 +51,7 @@ void steer_and_fire(Game& game, Entity& head) {
 }
 
 void accelerate_and_move(Game& game, Entity& head) {
-    const int d = nearest(distance(head.x, head.y, game.input.mouse_x(), game.input.mouse_y()));
+    const int d = nearest(distance_to_player(game, head));
     if (d > braking_distance) {
         head.cur_speed += acceleration;
         if (head.cur_speed > head.speed) head.cur_speed = head.speed;

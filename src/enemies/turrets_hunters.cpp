@@ -25,12 +25,6 @@ constexpr int hunter_follow_cone = 45;   // degrees, exclusive
 constexpr int hunter_fire_cone = 25;     // degrees, exclusive
 constexpr int hunter_fire_pause = 20;    // frames
 
-double distance_to_player(const Game& game, const Entity& e) {
-    const double dx = game.input.mouse_x() - e.x;
-    const double dy = game.input.mouse_y() - e.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 // Rotated body: the quad's rotation is shared by every entity drawn with it,
 // so it is set before each draw.
 void draw_rotated(Game& game, int quad, const Entity& e, int half) {

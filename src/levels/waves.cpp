@@ -5,6 +5,7 @@
 #include <span>
 
 #include "levels/boss.hpp"
+#include "enemies/entity_update.hpp"
 #include "levels/endless_waves.hpp"
 #include "shell/angles.hpp"
 
@@ -206,9 +207,7 @@ void spawn_snake(Game& game, SnakePlacement placement) {
 }
 
 std::pair<int, int> random_arena_point(Game& game, int margin) {
-    const int x = game.random_int(platform::screen_width - 2 * margin) + margin;  // x first
-    const int y = game.random_int(platform::screen_height - 2 * margin) + margin;
-    return {x, y};
+    return random_point(game, margin);  // x drawn first
 }
 
 Entity& spawn_entity(Game& game, EntityKind kind, double x, double y) {

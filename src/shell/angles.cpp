@@ -68,6 +68,12 @@ float direction_deg(float x1, float y1, float x2, float y2) {
     return theta + 180.0f;
 }
 
+double distance(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 int nearest(double value) { return saturate(std::nearbyint(value)); }
 
 int round_half_away(double value) { return saturate(std::round(value)); }

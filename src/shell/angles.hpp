@@ -22,6 +22,9 @@ double cos_deg(int angle);
 // Two equal points give 180 (straight down), a defined value instead of 0/0.
 float direction_deg(float x1, float y1, float x2, float y2);
 
+// Euclidean distance, not rounded.
+double distance(double x1, double y1, double x2, double y2);
+
 // Nearest integer, ties to the even neighbour. NaN gives 0; values beyond the
 // int range saturate, so no conversion is ever undefined.
 int nearest(double value);

@@ -12,12 +12,6 @@ namespace {
 constexpr double spiral_centre_x = 512, spiral_centre_y = 384;  // where the boss stands
 constexpr double spiral_widening = 6;  // pixels farther out per frame
 
-double distance(double x1, double y1, double x2, double y2) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 void draw_shot(Game& game, int quad, const Shot& shot) {
     game.screen.quad_draw_alpha(quad, nearest(shot.x - shot_radius), nearest(shot.y - shot_radius), 255 - shot.fade);
 }

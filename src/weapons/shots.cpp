@@ -17,12 +17,6 @@ constexpr int fade_per_frame = 10;       // once the lifetime is over
 constexpr int held_ball_fade = 100;      // a held ball is drawn at alpha 155
 constexpr int boss_hit_distance = shot_radius + 30;  // boss radius 30
 
-double distance(double x1, double y1, double x2, double y2) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 void energy_ball_step(Game& game, Shot& shot) {
     shot.friendly = 1;
     game.screen.quad_draw_alpha(quad::energy_ball, nearest(shot.x - shot_radius), nearest(shot.y - shot_radius),
