@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/files.hpp"
 #include "platform/screen.hpp"
 
 namespace ombrast {
@@ -133,18 +134,12 @@ ScriptLoad parse_input_script(std::string_view text, const std::string& file_nam
     InputScript script;
     LineReader reader(script);
     int line_number = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        // A line ends at CR, LF or CR LF.
-        std::size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    for (const std::string& line : platform::split_lines(text)) {
         ++line_number;
-        const std::string fault = reader.read(text.substr(pos, end - pos));
+        const std::string fault = reader.read(line);
         if (!fault.empty()) {
             return {std::nullopt, file_name + ":" + std::to_string(line_number) + ": " + fault};
         }
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        pos = end + 1;
     }
     return {std::move(script), {}};
 }

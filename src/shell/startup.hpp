@@ -17,7 +17,7 @@ constexpr int boss = 39;
 namespace quad {
 constexpr int player = 6;
 constexpr int energy_ball = 7;
-constexpr int ebal = 8;
+constexpr int eball = 8;
 constexpr int gball = 9;
 constexpr int laser = 10;
 constexpr int homing = 11;

@@ -43,7 +43,7 @@ void hostile_kind_step(Game& game, Shot& shot) {
     shot.active = 1;
     shot.friendly = 0;
     switch (shot.kind) {
-        case ShotKind::EBall: draw_shot(game, quad::ebal, shot); break;
+        case ShotKind::EBall: draw_shot(game, quad::eball, shot); break;
         case ShotKind::GBall: draw_shot(game, quad::gball, shot); break;
         case ShotKind::LaserY:
             // Every laser shares the quad, so its rotation is set for each one.
@@ -55,7 +55,7 @@ void hostile_kind_step(Game& game, Shot& shot) {
             home_on_player(game, shot);
             break;
         case ShotKind::EBallSpiral:
-            draw_shot(game, quad::ebal, shot);
+            draw_shot(game, quad::eball, shot);
             spiral(shot);
             break;
         case ShotKind::EnergyBall: break;  // not hostile; the shot step handles it

@@ -1,8 +1,6 @@
 // The player figure at the mouse, its range circle and the energy-ball control.
 #include "weapons/player.hpp"
 
-#include <cmath>
-
 #include "shell/angles.hpp"
 #include "shell/startup.hpp"
 
@@ -43,7 +41,7 @@ void energy_ball_control(Game& game) {
     // Pulled one pixel per frame per frame towards the player.
     const double dx = ball.x - mx;
     const double dy = ball.y - my;
-    const int d = nearest(std::sqrt(dx * dx + dy * dy));
+    const int d = nearest(distance(ball.x, ball.y, mx, my));
     if (d != 0) {
         ball.vx -= dx / d;
         ball.vy -= dy / d;
