@@ -13,23 +13,14 @@
 // {name (UTF-8), score, naming}. Integers are written as integers; reals in the
 // shortest form that reads back to the same double, always with a '.' or an
 // exponent; a real that is not finite is written as null.
-//
-// Formatting reuses its buffers, so a running trace allocates nothing once the
-// lists have reached their size.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "shell/game.hpp"
 
 namespace ombrast {
-
-namespace trace_detail {
-class JsonWriter;
-}
 
 class FrameTrace {
 public:
@@ -49,22 +40,7 @@ public:
     bool close(std::string& error);
 
 private:
-    void append_header(trace_detail::JsonWriter& json, const Game& game, std::int64_t frame);
-    void append_boss(trace_detail::JsonWriter& json, const Game& game);
-    void append_entities(trace_detail::JsonWriter& json, const Game& game);
-    void append_shots(trace_detail::JsonWriter& json, const Game& game);
-    void append_highscores(trace_detail::JsonWriter& json, const Game& game);
-    int entity_index(const Game& game, const Entity* entity);
-    const std::string& title_utf8(const std::string& cp1252);
-
     std::string line_;
-    // Entity address -> list index, sorted by address; built once per frame,
-    // and only when some snake has segments.
-    std::vector<std::pair<const Entity*, int>> entity_indices_;
-    bool entity_indices_built_ = false;
-    std::string title_cp1252_;
-    std::string title_utf8_;
-    bool title_known_ = false;
 
     std::FILE* file_ = nullptr;
     std::string path_;
