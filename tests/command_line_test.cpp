@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/command_line.hpp"
+#include "shell/decimal.hpp"
 
 namespace ombrast {
 namespace {
@@ -102,14 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--trace", ""}, "--trace"}, BadCommandLine{{"--record="}, "--record"}));
 
 TEST(CommandLine, StrictDecimalParsers) {
-    EXPECT_EQ(parse_decimal_u64("0"), 0u);
-    EXPECT_EQ(parse_decimal_u64("18446744073709551615"), 18446744073709551615ull);
-    EXPECT_FALSE(parse_decimal_u64("18446744073709551616"));
-    EXPECT_FALSE(parse_decimal_u64(" 1"));
-    EXPECT_FALSE(parse_decimal_u64("1 "));
-    EXPECT_FALSE(parse_decimal_u64(""));
-    EXPECT_EQ(parse_decimal_i64_nonnegative("9223372036854775807"), 9223372036854775807ll);
-    EXPECT_FALSE(parse_decimal_i64_nonnegative("9223372036854775808"));
+    EXPECT_EQ(parse_decimal<std::uint64_t>("0"), 0u);
+    EXPECT_EQ(parse_decimal<std::uint64_t>("18446744073709551615"), 18446744073709551615ull);
+    EXPECT_FALSE(parse_decimal<std::uint64_t>("18446744073709551616"));
+    EXPECT_FALSE(parse_decimal<std::uint64_t>(" 1"));
+    EXPECT_FALSE(parse_decimal<std::uint64_t>("1 "));
+    EXPECT_FALSE(parse_decimal<std::uint64_t>(""));
+    EXPECT_EQ(parse_decimal<std::int64_t>("9223372036854775807"), 9223372036854775807ll);
+    EXPECT_FALSE(parse_decimal<std::int64_t>("9223372036854775808"));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-#include <charconv>
 #include <limits>
+
+#include "shell/decimal.hpp"
 
 namespace ombrast {
 
@@ -57,27 +57,7 @@ ParsedCommandLine usage_error(const std::string& message, const std::string& hel
     return result;
 }
 
-bool all_digits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
-
-std::optional<std::uint64_t> parse_decimal_u64(const std::string& text) {
-    if (!all_digits(text)) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::optional<std::int64_t> parse_decimal_i64_nonnegative(const std::string& text) {
-    if (!all_digits(text)) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     // No description here: after an error the usage follows the message line directly.
@@ -105,7 +85,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         return result;
     }
     if (app.count("--seed") > 0) {
-        const auto seed = parse_decimal_u64(raw.seed);
+        const auto seed = parse_decimal<std::uint64_t>(raw.seed);
         if (!seed) {
             return usage_error("--seed: '" + raw.seed + "' is not a whole number from 0 to " +
                                    std::to_string(std::numeric_limits<std::uint64_t>::max()),
@@ -114,7 +94,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         options.seed = seed;
     }
     if (app.count("--frames") > 0) {
-        const auto frames = parse_decimal_i64_nonnegative(raw.frames);
+        const auto frames = parse_decimal<std::int64_t>(raw.frames);
         if (!frames) {
             return usage_error("--frames: '" + raw.frames + "' is not a whole number from 0 to " +
                                    std::to_string(std::numeric_limits<std::int64_t>::max()),

@@ -38,8 +38,4 @@ struct ParsedCommandLine {
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
 ParsedCommandLine parse_command_line(int argc, char** argv);
 
-// Strict decimal parsing: digits only (no sign, no spaces, no 0x), in range.
-std::optional<std::uint64_t> parse_decimal_u64(const std::string& text);
-std::optional<std::int64_t> parse_decimal_i64_nonnegative(const std::string& text);
-
 }  // namespace ombrast

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/files.hpp"
+#include "shell/decimal.hpp"
 #include "platform/screen.hpp"
 
 namespace ombrast {
@@ -37,20 +38,6 @@ std::string quoted(std::string_view word) {
     }
     if (word.size() > 24) shown += "...";
     return "'" + shown + "'";
-}
-
-bool digits_only(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-template <typename Int>
-std::optional<Int> parse_number(std::string_view text) {
-    const std::string_view digits = (!text.empty() && text.front() == '-') ? text.substr(1) : text;
-    if (!digits_only(digits)) return std::nullopt;
-    Int value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 std::optional<std::uint8_t> parse_buttons(std::string_view word) {
@@ -85,7 +72,7 @@ private:
         if (!script_.steps.empty()) return "'seed' must come before the first frame line";
         if (words.size() != 2) return "expected 'seed N' with one whole number";
         const std::string_view value = words[1];
-        const auto seed = value.front() == '-' ? std::nullopt : parse_number<std::uint64_t>(value);
+        const auto seed = parse_decimal<std::uint64_t>(value);
         if (!seed) return "the seed " + quoted(value) + " is not a whole number from 0 to 18446744073709551615";
         script_.seed = seed;
         return {};
@@ -93,16 +80,16 @@ private:
 
     std::string read_step(const std::vector<std::string_view>& words) {
         const std::string_view frame_word = words[0];
-        const auto frame = frame_word.front() == '-' ? std::nullopt : parse_number<std::int64_t>(frame_word);
+        const auto frame = parse_decimal<std::int64_t>(frame_word);
         if (!frame) return "expected a frame number or 'seed', found " + quoted(frame_word);
         if (!script_.steps.empty() && *frame <= script_.steps.back().frame) {
             return "frame " + std::to_string(*frame) + " does not come after frame " +
                    std::to_string(script_.steps.back().frame);
         }
         if (words.size() < 3) return "expected 'FRAME X Y [BUTTONS [KEY ...]]'";
-        const auto x = parse_number<std::int64_t>(words[1]);
+        const auto x = parse_decimal<std::int64_t>(words[1], true);
         if (!x) return "the x position " + quoted(words[1]) + " is not a whole number";
-        const auto y = parse_number<std::int64_t>(words[2]);
+        const auto y = parse_decimal<std::int64_t>(words[2], true);
         if (!y) return "the y position " + quoted(words[2]) + " is not a whole number";
 
         ScriptStep step;
@@ -115,7 +102,7 @@ private:
             step.input.buttons = *buttons;
         }
         for (std::size_t i = 4; i < words.size(); ++i) {
-            const auto key = words[i].front() == '-' ? std::nullopt : parse_number<int>(words[i]);
+            const auto key = parse_decimal<int>(words[i]);
             if (!key || *key < 1 || *key >= platform::key_count) {
                 return "the key " + quoted(words[i]) + " is not a scan code from 1 to 255";
             }
