@@ -96,12 +96,10 @@ void update_battlebot(Game& game, Entity& e) {
         if (e.exposed == 0) walk(e);
         clamped_turn(e, bearing_offset(game, e), turn_limit);
         fire_or_count_down(game, e);
-        game.screen.quad_rotate(body_quad, e.angle, false);
-        draw_centred(game, body_quad, e.x, e.y, t.half_size, e.alpha);
+        draw_rotated(game, body_quad, e, t.half_size);
         if (e.shielded == 1) draw_shield(game, e);
     }
-    game.screen.quad_rotate(flash_quad, e.angle, false);
-    hit_reaction(game, e, flash_quad, nearest(e.x - t.half_size), nearest(e.y - t.half_size));
+    flash_rotated(game, flash_quad, e, t.half_size);
     if (e.hits >= t.hit_limit) remove_entity(game, e);
 }
 

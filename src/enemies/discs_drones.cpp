@@ -75,8 +75,7 @@ void drone_fire(Game& game, const Entity& e) {
 void drone_body(Game& game, Entity& e) {
     const KindTraits& t = traits(EntityKind::Drohne);
     const int quad = e.aggressive == 1 ? drone_attack_quad : t.body_quad;
-    game.screen.quad_rotate(quad, e.angle, false);
-    draw_centred(game, quad, e.x, e.y, t.half_size, e.alpha);
+    draw_rotated(game, quad, e, t.half_size);
     if (e.aggressive != 1) return;
     if (e.cooldown == 0) {
         drone_fire(game, e);
@@ -117,8 +116,7 @@ void update_drone(Game& game, Entity& e) {
     drone_fade_in(game, e);
     // A destroyed drone wanders on, invisible and silent, while its flash fades.
     if (e.hits < t.hit_limit) drone_body(game, e);
-    game.screen.quad_rotate(t.flash_quad, e.angle, false);
-    hit_reaction(game, e, t.flash_quad, nearest(e.x - t.half_size), nearest(e.y - t.half_size));
+    flash_rotated(game, t.flash_quad, e, t.half_size);
     if (e.hits >= t.hit_limit && e.flash == 0) remove_entity(game, e);
 }
 

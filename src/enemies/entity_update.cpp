@@ -84,6 +84,16 @@ void draw_centred(Game& game, int quad, double x, double y, int half, int alpha)
     game.screen.quad_draw_alpha(quad, nearest(x - half), nearest(y - half), alpha);
 }
 
+void draw_rotated(Game& game, int quad, const Entity& e, int half) {
+    game.screen.quad_rotate(quad, e.angle, false);
+    draw_centred(game, quad, e.x, e.y, half, e.alpha);
+}
+
+void flash_rotated(Game& game, int quad, Entity& e, int half) {
+    game.screen.quad_rotate(quad, e.angle, false);
+    hit_reaction(game, e, quad, nearest(e.x - half), nearest(e.y - half));
+}
+
 std::pair<double, double> heading(int angle) { return {sin_deg(angle), -cos_deg(angle)}; }
 
 int bearing_offset(const Game& game, const Entity& e) {

@@ -24,6 +24,11 @@ void remove_entity(Game& game, Entity& e);
 // Draws a quad at (nearest(x - half), nearest(y - half)).
 void draw_centred(Game& game, int quad, double x, double y, int half, int alpha);
 
+// A quad's rotation is shared by every entity drawn with it, so it is set to
+// the entity's angle before each draw of the body or of the flash.
+void draw_rotated(Game& game, int quad, const Entity& e, int half);
+void flash_rotated(Game& game, int quad, Entity& e, int half);
+
 // Heading vector of an angle: (sin, -cos).
 std::pair<double, double> heading(int angle);
 

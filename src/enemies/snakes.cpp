@@ -102,8 +102,7 @@ void update_snake_head(Game& game, Entity& e) {
     drag_chain(e);
     fade_in(e, t.fade_step);
     if (e.hits < t.hit_limit) {
-        game.screen.quad_rotate(head_body, e.angle, false);
-        draw_centred(game, head_body, e.x, e.y, t.half_size, e.alpha);
+        draw_rotated(game, head_body, e, t.half_size);
     }
     game.screen.quad_rotate(snake_flash, 0, false);
     hit_reaction(game, e, snake_flash, nearest(e.x - t.half_size), nearest(e.y - t.half_size));
@@ -115,8 +114,7 @@ void update_snake_segment(Game& game, Entity& e) {
     e.radius = t.radius;
     fade_in(e, t.fade_step);
     if (e.hits < t.hit_limit) {
-        game.screen.quad_rotate(segment_body, e.angle, false);
-        draw_centred(game, segment_body, e.x, e.y, t.half_size, e.alpha);
+        draw_rotated(game, segment_body, e, t.half_size);
     }
     game.screen.quad_rotate(snake_flash, 0, false);
     hit_reaction(game, e, snake_flash, nearest(e.x - t.half_size), nearest(e.y - t.half_size));

@@ -25,18 +25,6 @@ constexpr int hunter_follow_cone = 45;   // degrees, exclusive
 constexpr int hunter_fire_cone = 25;     // degrees, exclusive
 constexpr int hunter_fire_pause = 20;    // frames
 
-// Rotated body: the quad's rotation is shared by every entity drawn with it,
-// so it is set before each draw.
-void draw_rotated(Game& game, int quad, const Entity& e, int half) {
-    game.screen.quad_rotate(quad, e.angle, false);
-    draw_centred(game, quad, e.x, e.y, half, e.alpha);
-}
-
-void flash_rotated(Game& game, int quad, Entity& e, int half) {
-    game.screen.quad_rotate(quad, e.angle, false);
-    hit_reaction(game, e, quad, nearest(e.x - half), nearest(e.y - half));
-}
-
 // Alternates muzzles: an even counter fires from the right (clockwise) side.
 void fire_mgbot_laser(Game& game, const Entity& e) {
     const auto [fx, fy] = heading(e.angle);
