@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "app/main_loop.hpp"
+#include "app/startup.hpp"
 #include "levels/waves.hpp"
 #include "platform/screen.hpp"
-#include "shell/angles.hpp"
-#include "shell/game.hpp"
-#include "shell/main_loop.hpp"
-#include "shell/startup.hpp"
+#include "state/angles.hpp"
+#include "state/game.hpp"
 
 namespace ombrast {
 namespace {

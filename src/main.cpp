@@ -1,3 +1,3 @@
-#include "shell/app.hpp"
+#include "app/app.hpp"
 
 int main(int argc, char** argv) { return ombrast::run_program(argc, argv); }

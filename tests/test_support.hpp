@@ -21,7 +21,7 @@
 #include "platform/image.hpp"
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
-#include "shell/game.hpp"
+#include "state/game.hpp"
 
 namespace ombrast::testing {
 

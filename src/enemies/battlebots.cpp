@@ -5,7 +5,7 @@
 
 #include "enemies/behaviours.hpp"
 #include "enemies/entity_update.hpp"
-#include "shell/angles.hpp"
+#include "state/angles.hpp"
 
 namespace ombrast {
 namespace {

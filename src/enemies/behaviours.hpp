@@ -1,7 +1,7 @@
 #pragma once
 // One update per kind, each working on the current entity of the walk.
 
-#include "shell/game.hpp"
+#include "state/game.hpp"
 
 namespace ombrast {
 

@@ -3,7 +3,7 @@
 
 #include "enemies/behaviours.hpp"
 #include "enemies/entity_update.hpp"
-#include "shell/angles.hpp"
+#include "state/angles.hpp"
 #include "weapons/particles.hpp"
 
 namespace ombrast {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "enemies/behaviours.hpp"
-#include "shell/angles.hpp"
+#include "state/angles.hpp"
 
 namespace ombrast {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "shell/game.hpp"
+#include "state/game.hpp"
 
 namespace ombrast {
 

@@ -4,8 +4,8 @@
 #include "levels/boss.hpp"
 
 #include "enemies/entity_update.hpp"
-#include "shell/angles.hpp"
-#include "shell/startup.hpp"
+#include "state/angles.hpp"
+#include "state/assets.hpp"
 
 namespace ombrast {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/game.hpp"
+#include "state/game.hpp"
 
 namespace ombrast {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <span>
 
-#include "levels/boss.hpp"
 #include "enemies/entity_update.hpp"
+#include "levels/boss.hpp"
 #include "levels/endless_waves.hpp"
-#include "shell/angles.hpp"
+#include "state/angles.hpp"
 
 namespace ombrast {
 namespace {

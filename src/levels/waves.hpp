@@ -1,7 +1,7 @@
 #pragma once
 #include <utility>
 
-#include "shell/game.hpp"
+#include "state/game.hpp"
 
 namespace ombrast {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "shell/angles.hpp"
-#include "shell/startup.hpp"
+#include "state/angles.hpp"
+#include "state/assets.hpp"
 
 namespace ombrast {
 namespace {

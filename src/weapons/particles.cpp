@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "shell/angles.hpp"
+#include "state/angles.hpp"
 
 namespace ombrast {
 namespace {

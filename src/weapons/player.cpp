@@ -1,8 +1,8 @@
 // The player figure at the mouse, its range circle and the energy-ball control.
 #include "weapons/player.hpp"
 
-#include "shell/angles.hpp"
-#include "shell/startup.hpp"
+#include "state/angles.hpp"
+#include "state/assets.hpp"
 
 namespace ombrast {
 namespace {

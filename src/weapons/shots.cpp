@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "shell/angles.hpp"
-#include "shell/startup.hpp"
+#include "state/angles.hpp"
+#include "state/assets.hpp"
 #include "weapons/hostile_shots.hpp"
 #include "weapons/particles.hpp"
 

@@ -1,7 +1,7 @@
 // Contact sheet and mock scene: the art as the game shows it, on black, for
 // looking at it while drawing. Not part of the game data.
 #include "sheet.hpp"
-#include "shell/angles.hpp"
+#include "state/angles.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "art/art.hpp"
 #include "previews.hpp"
 #include "raster/glyphs.hpp"
-#include "shell/angles.hpp"
+#include "state/angles.hpp"
 
 namespace ombrast::previews {
 namespace {

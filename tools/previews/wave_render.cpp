@@ -2,16 +2,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/startup.hpp"
 #include "enemies/entity_update.hpp"
 #include "levels/boss.hpp"
 #include "levels/endless_waves.hpp"
 #include "levels/waves.hpp"
 #include "previews.hpp"
-#include "shell/game.hpp"
-#include "shell/startup.hpp"
+#include "state/angles.hpp"
+#include "state/game.hpp"
 #include "weapons/particles.hpp"
 #include "weapons/shots.hpp"
-#include "shell/angles.hpp"
 
 namespace ombrast::previews {
 namespace {

@@ -1,5 +1,5 @@
 #include "raster.hpp"
-#include "shell/angles.hpp"
+#include "state/angles.hpp"
 
 #include <algorithm>
 #include <cmath>

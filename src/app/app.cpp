@@ -1,0 +1,164 @@
+#include "app/app.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "app/command_line.hpp"
+#include "app/frame_trace.hpp"
+#include "app/input_script.hpp"
+#include "app/main_loop.hpp"
+#include "app/startup.hpp"
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "state/game.hpp"
+
+namespace ombrast {
+
+namespace {
+
+void say(const std::string& line) { std::fputs(("ombrast: " + line + "\n").c_str(), stderr); }
+
+// The only place that reads the clock for the game: a fresh seed for a run
+// that was given none.
+std::uint64_t clock_seed() {
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    try {
+        std::random_device device;
+        const std::uint64_t high = device();
+        const std::uint64_t low = device();
+        return ((high << 32) | low) ^ ticks;
+    } catch (const std::exception&) {
+        return ticks;  // no entropy source: the clock alone still varies from run to run
+    }
+}
+
+// A replay reproduces its run, so its recorded seed wins; an input script's
+// seed applies unless the command line names one.
+std::uint64_t choose_seed(const CommandLine& options, const std::optional<InputScript>& script) {
+    const bool script_has_seed = script.has_value() && script->seed.has_value();
+    if (!options.replay_path.empty() && script_has_seed) return script->seed.value();
+    if (options.seed.has_value()) return options.seed.value();
+    if (script_has_seed) return script->seed.value();
+    return clock_seed();
+}
+
+// Everything a run writes besides the game's own files.
+struct Outputs {
+    FrameTrace trace;
+    ScriptRecorder recorder;
+    bool tracing = false;
+    bool recording = false;
+
+    bool open(const CommandLine& options, std::uint64_t seed, std::string& error) {
+        if (!options.trace_path.empty()) {
+            if (!trace.open(options.trace_path, error)) return false;
+            tracing = true;
+        }
+        if (!options.record_path.empty()) {
+            if (!recorder.open(options.record_path, seed, error)) return false;
+            recording = true;
+        }
+        return true;
+    }
+
+    // False, with the reason said on stderr, when anything was lost.
+    bool close() {
+        bool ok = true;
+        std::string error;
+        if (!trace.close(error)) {
+            say(error);
+            ok = false;
+        }
+        error.clear();
+        if (!recorder.close(error)) {
+            say(error);
+            ok = false;
+        }
+        return ok;
+    }
+};
+
+// The main loop: one pass per frame until the menu quits, the window is
+// closed or the frame budget is spent. Frames count from 0 at the first frame
+// after start-up.
+void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& script, Outputs& outputs) {
+    platform::Screen& screen = game.screen;
+    for (std::int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
+        const platform::InputFrame devices = screen.poll_devices();
+        if (screen.close_requested()) return;  // like "Beenden"
+        platform::InputFrame input = script ? script->input_at(frame) : devices;
+        normalise_input(input);
+        if (outputs.recording) outputs.recorder.record(frame, input);
+        game.input.feed(input);
+        // Only a player at the devices needs the pointer kept in the window;
+        // a scripted run leaves the real pointer free.
+        screen.confine_pointer(!script && game.game_state == GameState::Playing);
+        if (run_frame(game) == FrameResult::Quit) return;
+        if (outputs.tracing) outputs.trace.write(game, frame);
+    }
+}
+
+int run(const CommandLine& options) {
+    const std::string& script_path = !options.replay_path.empty() ? options.replay_path : options.input_path;
+    std::optional<InputScript> script;
+    if (!script_path.empty()) {
+        ScriptLoad load = load_input_script(script_path);
+        if (!load.script) {
+            say(load.error);
+            return exit_usage;
+        }
+        script = std::move(load.script);
+    }
+    const std::uint64_t seed = choose_seed(options, script);
+
+    Outputs outputs;
+    std::string error;
+    if (!outputs.open(options, seed, error)) {
+        say(error);
+        return exit_failure;
+    }
+
+    std::unique_ptr<platform::Screen> screen = platform::Screen::open(
+        platform::DisplayOptions{.headless = options.headless, .windowed = options.windowed}, error);
+    if (!screen) {
+        say("cannot open the screen: " + error);
+        outputs.close();
+        return exit_failure;
+    }
+
+    auto game = std::make_unique<Game>(*screen, platform::Files("."), seed);
+    game->save_highscores = options.replay_path.empty();
+    startup(*game);
+    std::optional<ScriptPlayer> player;
+    if (script) player.emplace(*script);
+    play(*game, options, player, outputs);
+    shutdown(*game);
+    game.reset();
+    screen.reset();
+    return outputs.close() ? exit_ok : exit_failure;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+    try {
+        const ParsedCommandLine parsed = parse_command_line(argc, argv);
+        if (!parsed.run) {
+            std::fputs(parsed.out.c_str(), stdout);
+            std::fputs(parsed.err.c_str(), stderr);
+            return parsed.exit_code;
+        }
+        return run(parsed.options);
+    } catch (const std::exception& fault) {
+        say(fault.what());
+        return exit_failure;
+    }
+}
+
+}  // namespace ombrast

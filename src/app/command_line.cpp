@@ -1,0 +1,127 @@
+#include "app/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <limits>
+
+#include "app/decimal.hpp"
+
+namespace ombrast {
+
+namespace {
+
+constexpr const char* program_name = "ombrast";
+
+constexpr const char* script_footer =
+    "Input scripts are text: blank lines and lines starting with '#' are ignored;\n"
+    "an optional first line 'seed N'; then lines 'FRAME X Y [BUTTONS [KEY ...]]':\n"
+    "from frame FRAME on the pointer stands at (X, Y), BUTTONS is '-' or letters\n"
+    "L, R, M held down, each KEY a PC set-1 scan code held down (1..255).\n"
+    "A script's seed applies unless --seed is given; a replay always uses its\n"
+    "recorded seed. The frame trace is JSON Lines, one object per frame;\n"
+    "game_state is a number: 0 menu, 1 playing, 2 highscores, 3 controls.";
+
+// The raw words of the options that take a value; they are checked after CLI11
+// has sorted out which option got which word.
+struct RawValues {
+    std::string seed;
+    std::string frames;
+};
+
+void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_version) {
+    app.footer(script_footer);
+    app.add_flag("--windowed", options.windowed, "A resizable 1024x768 window instead of desktop full screen");
+    auto* headless =
+        app.add_flag("--headless", options.headless, "No window and no display: draw offscreen, frames not paced");
+    app.add_flag("--version", want_version, "Print the version and exit");
+    app.add_option("--seed", raw.seed, "Seed of the random generator (default: from the clock)")->type_name("N");
+    auto* input =
+        app.add_option("--input", options.input_path, "Mouse and keyboard from an input script")->type_name("FILE");
+    app.add_option("--frames", raw.frames, "End with exit code 0 after N frames")->type_name("N");
+    app.add_option("--trace", options.trace_path, "Write the frame trace (JSON Lines)")->type_name("FILE");
+    app.add_option("--record", options.record_path, "Write this run as an input script, its seed first")
+        ->type_name("FILE");
+    auto* replay =
+        app.add_option("--replay", options.replay_path, "Play a recorded input script back (with its recorded seed)")
+            ->type_name("FILE");
+    input->excludes(replay);
+    headless->excludes(app.get_option("--windowed"));
+}
+
+// One line for the message, then the usage, all for stderr.
+ParsedCommandLine usage_error(const std::string& message, const std::string& help) {
+    ParsedCommandLine result;
+    result.run = false;
+    result.exit_code = exit_usage;
+    result.err = std::string(program_name) + ": " + message + "\n" + help;
+    return result;
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+    // No description here: after an error the usage follows the message line directly.
+    CLI::App app{"", program_name};
+    CommandLine options;
+    RawValues raw;
+    bool want_version = false;
+    build_app(app, options, raw, want_version);
+
+    // CLI11 takes the words last-first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        ParsedCommandLine result;
+        result.out = "Ombrast: a 2D arena shooter.\n" + app.help();
+        return result;
+    } catch (const CLI::ParseError& error) {
+        return usage_error(error.what(), app.help());
+    }
+
+    if (want_version) {
+        ParsedCommandLine result;
+        result.out = std::string(program_name) + " " + OMBRAST_VERSION + "\n";
+        return result;
+    }
+    if (app.count("--seed") > 0) {
+        const auto seed = parse_decimal<std::uint64_t>(raw.seed);
+        if (!seed) {
+            return usage_error("--seed: '" + raw.seed + "' is not a whole number from 0 to " +
+                                   std::to_string(std::numeric_limits<std::uint64_t>::max()),
+                               app.help());
+        }
+        options.seed = seed;
+    }
+    if (app.count("--frames") > 0) {
+        const auto frames = parse_decimal<std::int64_t>(raw.frames);
+        if (!frames) {
+            return usage_error("--frames: '" + raw.frames + "' is not a whole number from 0 to " +
+                                   std::to_string(std::numeric_limits<std::int64_t>::max()),
+                               app.help());
+        }
+        options.frames = frames;
+    }
+    const std::pair<const char*, const std::string*> paths[] = {{"--input", &options.input_path},
+                                                                {"--replay", &options.replay_path},
+                                                                {"--record", &options.record_path},
+                                                                {"--trace", &options.trace_path}};
+    for (const auto& [name, path] : paths) {
+        if (app.count(name) > 0 && path->empty()) {
+            return usage_error(std::string(name) + ": the file name is empty", app.help());
+        }
+    }
+
+    ParsedCommandLine result;
+    result.run = true;
+    result.options = options;
+    return result;
+}
+
+ParsedCommandLine parse_command_line(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parse_command_line(args);
+}
+
+}  // namespace ombrast

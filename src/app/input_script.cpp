@@ -1,0 +1,214 @@
+#include "app/input_script.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <sstream>
+
+#include "app/decimal.hpp"
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+
+namespace ombrast {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> split_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !is_blank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// A word shown in a message: long or binary words are cut short.
+std::string quoted(std::string_view word) {
+    std::string shown;
+    for (char c : word.substr(0, 24)) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += (byte < 0x20 || byte == 0x7f) ? '?' : c;
+    }
+    if (word.size() > 24) shown += "...";
+    return "'" + shown + "'";
+}
+
+std::optional<std::uint8_t> parse_buttons(std::string_view word) {
+    if (word == "-") return std::uint8_t{0};
+    std::uint8_t buttons = 0;
+    for (char c : word) {
+        const std::uint8_t bit = c == 'L'   ? platform::button_left
+                                 : c == 'R' ? platform::button_right
+                                 : c == 'M' ? platform::button_middle
+                                            : 0;
+        if (bit == 0 || (buttons & bit) != 0) return std::nullopt;
+        buttons = static_cast<std::uint8_t>(buttons | bit);
+    }
+    return buttons;
+}
+
+// Reads one script line into the script; returns the fault, empty when none.
+class LineReader {
+public:
+    explicit LineReader(InputScript& script) : script_(script) {}
+
+    std::string read(std::string_view line) {
+        const auto words = split_words(line);
+        if (words.empty() || words.front().front() == '#') return {};
+        if (words.front() == "seed") return read_seed(words);
+        return read_step(words);
+    }
+
+private:
+    std::string read_seed(const std::vector<std::string_view>& words) {
+        if (script_.seed) return "the seed is given twice";
+        if (!script_.steps.empty()) return "'seed' must come before the first frame line";
+        if (words.size() != 2) return "expected 'seed N' with one whole number";
+        const std::string_view value = words[1];
+        const auto seed = parse_decimal<std::uint64_t>(value);
+        if (!seed) return "the seed " + quoted(value) + " is not a whole number from 0 to 18446744073709551615";
+        script_.seed = seed;
+        return {};
+    }
+
+    std::string read_step(const std::vector<std::string_view>& words) {
+        const std::string_view frame_word = words[0];
+        const auto frame = parse_decimal<std::int64_t>(frame_word);
+        if (!frame) return "expected a frame number or 'seed', found " + quoted(frame_word);
+        if (!script_.steps.empty() && *frame <= script_.steps.back().frame) {
+            return "frame " + std::to_string(*frame) + " does not come after frame " +
+                   std::to_string(script_.steps.back().frame);
+        }
+        if (words.size() < 3) return "expected 'FRAME X Y [BUTTONS [KEY ...]]'";
+        const auto x = parse_decimal<std::int64_t>(words[1], true);
+        if (!x) return "the x position " + quoted(words[1]) + " is not a whole number";
+        const auto y = parse_decimal<std::int64_t>(words[2], true);
+        if (!y) return "the y position " + quoted(words[2]) + " is not a whole number";
+
+        ScriptStep step;
+        step.frame = *frame;
+        step.input.mouse_x = static_cast<int>(std::clamp<std::int64_t>(*x, 0, platform::screen_width - 1));
+        step.input.mouse_y = static_cast<int>(std::clamp<std::int64_t>(*y, 0, platform::screen_height - 1));
+        if (words.size() > 3) {
+            const auto buttons = parse_buttons(words[3]);
+            if (!buttons) return "the buttons " + quoted(words[3]) + " are not '-' or some of the letters L, R, M";
+            step.input.buttons = *buttons;
+        }
+        for (std::size_t i = 4; i < words.size(); ++i) {
+            const auto key = parse_decimal<int>(words[i]);
+            if (!key || *key < 1 || *key >= platform::key_count) {
+                return "the key " + quoted(words[i]) + " is not a scan code from 1 to 255";
+            }
+            step.input.keys.set(static_cast<std::size_t>(*key));
+        }
+        script_.steps.push_back(step);
+        return {};
+    }
+
+    InputScript& script_;
+};
+
+}  // namespace
+
+ScriptLoad parse_input_script(std::string_view text, const std::string& file_name) {
+    InputScript script;
+    LineReader reader(script);
+    int line_number = 0;
+    for (const std::string& line : platform::split_lines(text)) {
+        ++line_number;
+        const std::string fault = reader.read(line);
+        if (!fault.empty()) {
+            return {std::nullopt, file_name + ":" + std::to_string(line_number) + ": " + fault};
+        }
+    }
+    return {std::move(script), {}};
+}
+
+ScriptLoad load_input_script(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {std::nullopt, path + ": cannot read the input script: " + std::strerror(errno)};
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return {std::nullopt, path + ": cannot read the input script"};
+    return parse_input_script(text.str(), path);
+}
+
+void normalise_input(platform::InputFrame& input) {
+    input.mouse_x = std::clamp(input.mouse_x, 0, platform::screen_width - 1);
+    input.mouse_y = std::clamp(input.mouse_y, 0, platform::screen_height - 1);
+    input.buttons &= platform::button_left | platform::button_right | platform::button_middle;
+    input.keys.reset(0);
+}
+
+void append_script_line(std::string& out, std::int64_t frame, const platform::InputFrame& input) {
+    char number[24];
+    const auto append_number = [&](std::int64_t value) {
+        const auto [end, ec] = std::to_chars(std::begin(number), std::end(number), value);
+        out.append(number, end);
+    };
+    append_number(frame);
+    out += ' ';
+    append_number(input.mouse_x);
+    out += ' ';
+    append_number(input.mouse_y);
+    out += ' ';
+    if (input.buttons == 0) out += '-';
+    if (input.buttons & platform::button_left) out += 'L';
+    if (input.buttons & platform::button_right) out += 'R';
+    if (input.buttons & platform::button_middle) out += 'M';
+    for (int key = 1; key < platform::key_count; ++key) {
+        if (!input.keys[static_cast<std::size_t>(key)]) continue;
+        out += ' ';
+        append_number(key);
+    }
+}
+
+const platform::InputFrame& ScriptPlayer::input_at(std::int64_t frame) {
+    while (next_ < steps_->size() && (*steps_)[next_].frame <= frame) {
+        current_ = (*steps_)[next_].input;
+        ++next_;
+    }
+    return current_;
+}
+
+bool ScriptRecorder::open(const std::string& path, std::uint64_t seed, std::string& error) {
+    path_ = path;
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        error = path + ": cannot create the record: " + std::strerror(errno);
+        return false;
+    }
+    out_ << "seed " << seed << '\n';
+    previous_ = platform::InputFrame{};
+    return true;
+}
+
+void ScriptRecorder::record(std::int64_t frame, const platform::InputFrame& input) {
+    if (!out_.is_open() || input == previous_) return;
+    line_.clear();
+    append_script_line(line_, frame, input);
+    line_ += '\n';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    previous_ = input;
+}
+
+bool ScriptRecorder::close(std::string& error) {
+    if (!out_.is_open()) return true;
+    out_.flush();
+    const bool ok = static_cast<bool>(out_);
+    out_.close();
+    if (!ok || out_.fail()) {
+        error = path_ + ": writing the record failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ombrast

@@ -1,0 +1,13 @@
+#pragma once
+#include "state/game.hpp"
+
+namespace ombrast {
+
+// From nothing to the first menu frame: data directory, key maps, frame rate,
+// fonts, colour keys, sprites and quads, lists, highscore table.
+void startup(Game& game);
+
+// Releases the display resources in their shutdown order.
+void shutdown(Game& game);
+
+}  // namespace ombrast

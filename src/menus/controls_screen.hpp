@@ -1,8 +1,0 @@
-#pragma once
-#include "shell/game.hpp"
-
-namespace ombrast {
-
-void controls_frame(Game& game);
-
-}  // namespace ombrast

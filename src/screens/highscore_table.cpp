@@ -1,0 +1,164 @@
+#include "screens/highscore_table.hpp"
+
+#include <algorithm>
+
+#include "platform/input.hpp"
+#include "screens/key_maps.hpp"
+#include "screens/screenshot.hpp"
+#include "state/assets.hpp"
+
+namespace ombrast {
+namespace {
+
+constexpr const char* highscore_file = "Highscore.txt";
+constexpr char separator = '|';
+constexpr int blink_period = 60;   // frames; the cursor shows in the first 29 of them
+constexpr int cursor_frames = 30;
+constexpr int score_right_edge = 1014;
+constexpr int first_row_y = 120;
+constexpr int row_spacing = 60;
+constexpr int pending = highscore_rows;  // index of the entry prepared on entry
+
+// Only the low 32 bits of a score are kept, in two's complement.
+std::int32_t low_32_bits(std::uint64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+// Leading spaces and tabs and one sign are allowed; reading stops at the first
+// character that is no digit; no digits give 0. The value is accumulated modulo
+// 2^64, so an over-long number cannot overflow and still yields its true low 32 bits.
+std::int32_t parse_score(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    std::uint64_t value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        value = value * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+    }
+    return low_32_bits(negative ? 0 - value : value);
+}
+
+// name "|" score; a line without "|" is all name with score 0.
+HighscoreEntry parse_row(std::string_view line) {
+    HighscoreEntry entry;
+    const std::size_t first = line.find(separator);
+    entry.name = std::string(line.substr(0, first));
+    if (first != std::string_view::npos) {
+        const std::string_view rest = line.substr(first + 1);
+        entry.score = parse_score(rest.substr(0, rest.find(separator)));
+    }
+    return entry;
+}
+
+void prepare_pending_entry(Game& game) {
+    HighscoreEntry& entry = game.highscores[pending];
+    entry = HighscoreEntry{};
+    if (game.prev_game_state == GameState::Playing) {
+        entry.score = low_32_bits(static_cast<std::uint64_t>(game.score));
+        entry.naming = 1;
+    }
+}
+
+void load_highscores(Game& game) {
+    // The table file exists from the first visit on; a replay writes nothing.
+    if (game.save_highscores && game.files.file_size(highscore_file) == -1) {
+        game.files.replace_lines(highscore_file, {});
+    }
+    const std::vector<std::string> lines = game.files.read_lines(highscore_file);
+    for (std::size_t i = 0; i < highscore_rows; ++i) {
+        game.highscores[i] = i < lines.size() ? parse_row(lines[i]) : HighscoreEntry{};
+    }
+}
+
+// Highest first; equal scores keep their order, so the result never depends on
+// the sort's inner working.
+void sort_highscores(Game& game) {
+    std::stable_sort(game.highscores.begin(), game.highscores.end(),
+                     [](const HighscoreEntry& a, const HighscoreEntry& b) { return a.score > b.score; });
+}
+
+// Row 0 pure green, row 9 pure red.
+Color row_colour(int row) {
+    const auto red = static_cast<Color>(row * 255 / 9);
+    const auto green = static_cast<Color>((highscore_rows - 1 - row) * 255 / 9);
+    return red + green * 256;
+}
+
+// A typed "|" would split the name when the file is read back, so it is dropped.
+std::string typed_name_text(const Game& game) {
+    std::string text = typed_text(game);
+    std::erase(text, separator);
+    return text;
+}
+
+// The named row takes this frame's typed text, then Backspace, then the cursor.
+std::string row_text(Game& game, HighscoreEntry& entry) {
+    if (entry.naming != 1) return entry.name;
+    entry.name += typed_name_text(game);
+    if (game.key_table[platform::scan::backspace].held == 1 && !entry.name.empty()) entry.name.pop_back();
+    std::string text = entry.name;
+    if (game.blink_frames < cursor_frames) text += separator;
+    return text;
+}
+
+void draw_table(Game& game) {
+    auto& screen = game.screen;
+    screen.draw_begin(platform::target_screen);
+    screen.draw_mode(platform::mode_transparent_text);
+    screen.draw_font(font::title);
+    screen.draw_text(512 - screen.text_width(game.result_title) / 2, 10, game.result_title, game.result_title_color);
+
+    screen.draw_font(font::score_list);
+    for (int i = 0; i < highscore_rows; ++i) {
+        HighscoreEntry& entry = game.highscores[static_cast<std::size_t>(i)];
+        const Color colour = row_colour(i);
+        const int y = first_row_y + row_spacing * i;
+        screen.draw_text(10, y, row_text(game, entry), colour);
+        const std::string score = std::to_string(entry.score);
+        screen.draw_text(score_right_edge - screen.text_width(score), y, score, colour);
+    }
+    screen.draw_end();
+}
+
+}  // namespace
+
+void enter_highscores(Game& game) {
+    prepare_pending_entry(game);
+    load_highscores(game);
+    sort_highscores(game);
+    game.score = 0;
+    game.blink_frames = 0;
+}
+
+void highscores_frame(Game& game) {
+    if (!game.screen.active()) return;
+    if (++game.blink_frames > blink_period) game.blink_frames = 1;
+
+    game.screen.clear(0);
+    game.input.examine_keyboard();
+    update_key_holds(game);
+    game.input.examine_mouse();
+
+    // Saving comes before this frame's typing, so keys pressed with the
+    // releasing Enter are not part of the stored name.
+    if (game.input.key_released(platform::scan::enter) || game.input.key_released(platform::scan::esc)) {
+        if (game.save_highscores) save_highscores(game);
+        game.game_state = GameState::Menu;
+    }
+
+    draw_table(game);
+    screenshot_step(game);
+}
+
+bool save_highscores(Game& game) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < highscore_rows; ++i) {
+        const HighscoreEntry& entry = game.highscores[i];
+        if (!entry.name.empty()) lines.push_back(entry.name + separator + std::to_string(entry.score));
+    }
+    return game.files.replace_lines(highscore_file, lines);
+}
+
+}  // namespace ombrast

@@ -1,0 +1,51 @@
+#include "screens/key_maps.hpp"
+
+#include <climits>
+
+#include "platform/files.hpp"
+
+namespace ombrast {
+namespace {
+
+// "no" as a value means the key is not mapped. Surrounding blanks are cut from
+// every value, so an empty value stands for the space the line cannot hold.
+std::string mapped_text(const platform::KeyValueFile& map, int code) {
+    const std::string value = map.read_string(std::to_string(code), "no");
+    if (value == "no") return {};
+    return value.empty() ? " " : value;
+}
+
+}  // namespace
+
+void load_key_maps(Game& game) {
+    const auto plain = platform::KeyValueFile::load(game.files, "Key.txt");
+    const auto shifted = platform::KeyValueFile::load(game.files, "KeyS.txt");
+    for (int code = 1; code < platform::key_count; ++code) {
+        KeyEntry& key = game.key_table[static_cast<std::size_t>(code)];
+        key.plain = mapped_text(plain, code);
+        key.shifted = mapped_text(shifted, code);
+    }
+}
+
+void update_key_holds(Game& game) {
+    for (int code = 1; code < platform::key_count; ++code) {
+        int& held = game.key_table[static_cast<std::size_t>(code)].held;
+        if (!game.input.key_down(code)) {
+            held = 0;
+        } else if (held < INT_MAX) {  // a key held for years stays "held", never "just pressed"
+            ++held;
+        }
+    }
+}
+
+std::string typed_text(const Game& game) {
+    const bool shift = game.input.key_down(platform::scan::left_shift) || game.input.key_down(platform::scan::right_shift);
+    std::string text;
+    for (int code = 1; code < platform::key_count; ++code) {
+        const KeyEntry& key = game.key_table[static_cast<std::size_t>(code)];
+        if (key.held == 1) text += shift ? key.shifted : key.plain;
+    }
+    return text;
+}
+
+}  // namespace ombrast

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "state/game.hpp"
+
+namespace ombrast {
+
+struct Box {
+    int x, y, w, h;
+    // Strictly inside: a point on the border is outside.
+    bool contains(int px, int py) const { return x < px && px < x + w && y < py && py < y + h; }
+};
+
+constexpr int menu_tiles = 31;
+
+Box tile_box(int tile);             // 100x100 box of tile 0..30
+std::string tile_label(int tile);   // "00".."30"
+Box button_box(int button);         // 310x50 box of button 0..2
+
+void menu_frame(Game& game);
+
+}  // namespace ombrast

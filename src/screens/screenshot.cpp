@@ -1,0 +1,26 @@
+#include "screens/screenshot.hpp"
+
+#include "platform/input.hpp"
+#include "state/assets.hpp"
+
+namespace ombrast {
+
+// The numbers are probed from 0 on every shot and never stored, so a gap left
+// by a deleted file is filled first. A missing, empty or directory entry is free.
+std::string next_screenshot_name(const platform::Files& files) {
+    for (int n = 0;; ++n) {
+        std::string name = "Screens\\Screen_" + std::to_string(n) + ".png";
+        if (files.file_size(name) <= 0) return name;
+    }
+}
+
+// The folder "Screens" is never created here: without it the save fails
+// quietly and the game goes on.
+void screenshot_step(Game& game) {
+    if (!game.input.key_released(platform::scan::f12)) return;
+    game.screen.sprite_grab(sprite::screenshot, 0, 0, platform::screen_width, platform::screen_height);
+    const std::string name = next_screenshot_name(game.files);
+    game.screen.sprite_save(sprite::screenshot, game.files.resolve(name).string());
+}
+
+}  // namespace ombrast

@@ -1,9 +1,0 @@
-#pragma once
-#include "shell/game.hpp"
-
-namespace ombrast {
-
-// One frame of a running game, in its fixed order (without the flip).
-void playing_frame(Game& game);
-
-}  // namespace ombrast

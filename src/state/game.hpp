@@ -1,0 +1,93 @@
+#pragma once
+// All state of one running game. Nothing in the game lives outside this struct,
+// so a test can build as many independent games as it likes. Members carry the
+// names the rest of the code uses for them.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/files.hpp"
+#include "platform/input.hpp"
+#include "platform/random.hpp"
+#include "platform/record_list.hpp"
+#include "platform/screen.hpp"
+#include "state/entity.hpp"
+#include "state/highscore_entry.hpp"
+#include "state/key_entry.hpp"
+#include "state/particle.hpp"
+#include "state/shot.hpp"
+
+namespace ombrast {
+
+using platform::Color;
+
+enum class GameState : int { Menu = 0, Playing = 1, Highscores = 2, Controls = 3 };
+
+struct Game {
+    Game(platform::Screen& screen_, platform::Files files_, std::uint64_t seed)
+        : screen(screen_), files(std::move(files_)), rng(seed) {}
+
+    // Services
+    platform::Screen& screen;
+    platform::Files files;   // rooted at the data directory after start-up
+    platform::Random rng;    // the one generator behind every random draw
+    platform::Input input;
+
+    int random_int(int n) { return rng.random_int(n); }
+
+    // Main loop
+    GameState game_state = GameState::Menu;
+    GameState prev_game_state = GameState::Menu;
+    GameState running_state = GameState::Menu;  // the state whose frame loop runs
+    bool state_entered = false;                 // entry actions of running_state done
+    bool quit = false;                          // Esc or "Beenden" in the menu
+
+    // A running game
+    int level = 0;          // number of the next wave to spawn
+    int endless_mode = 0;   // 1: random waves
+    int life = 0;           // the game is lost below 0
+    std::int64_t score = 0;
+    Shot* held_ball = nullptr;  // the energy ball being held, or none
+    int mouse_button_frames = 0;  // frames the left button has been down while playing
+
+    // Menu
+    int menu_tile = 0;            // selected tile 0..30
+    int menu_button_frames = 0;   // frames the left button has been down in the menu
+
+    // HUD
+    int banner_level = 0;   // level whose banner last finished
+    int banner_frame = 0;   // 0..100, frame of the running banner
+
+    // Hand-over to the highscore screen
+    std::string result_title;      // Windows-1252
+    Color result_title_color = 0;
+
+    // Boss
+    int boss_active = 0;
+    int boss_hp = 0;
+    int boss_hp_max = 0;
+    int boss_x = 0, boss_y = 0;
+    int boss_phase = 0;
+    int boss_angle = 0;
+    int boss_attack_timer = 0;
+    int boss_death_frames = 0;
+
+    // Spawning: the head of the snake being spawned
+    Entity* linked_entity = nullptr;
+
+    // The three object lists
+    platform::RecordList<Entity> entities;
+    platform::RecordList<Shot> shots;
+    platform::RecordList<Particle> particles;
+
+    // Keyboard text input, indexed by scan code 1..255
+    std::array<KeyEntry, platform::key_count> key_table{};
+
+    // Highscore screen
+    std::array<HighscoreEntry, highscore_rows + 1> highscores{};
+    int blink_frames = 0;
+    bool save_highscores = true;  // false while a replay plays: the table is not written
+};
+
+}  // namespace ombrast

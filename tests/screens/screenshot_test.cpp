@@ -1,0 +1,209 @@
+#include "screens/screenshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.hpp"
+#include "platform/image.hpp"
+#include "screens/controls_screen.hpp"
+#include "screens/highscore_table.hpp"
+#include "screens/menu.hpp"
+#include "test_support.hpp"
+
+namespace ombrast {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::scan::f12;
+
+using testing::write_file;
+
+std::size_t entries_in(const fs::path& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+enum class Slot { Taken, Empty, Directory };
+
+struct NameCase {
+    std::vector<std::pair<int, Slot>> present;
+    const char* expected;
+};
+
+TEST(NextScreenshotName, TakesTheFirstNumberWithoutAFileOfSomeBytes) {
+    const std::vector<NameCase> cases{
+        {{}, "Screens\\Screen_0.png"},
+        {{{0, Slot::Taken}}, "Screens\\Screen_1.png"},
+        {{{0, Slot::Taken}, {2, Slot::Taken}}, "Screens\\Screen_1.png"},
+        {{{0, Slot::Taken}, {1, Slot::Taken}, {2, Slot::Taken}}, "Screens\\Screen_3.png"},
+        {{{0, Slot::Empty}, {1, Slot::Taken}}, "Screens\\Screen_0.png"},
+        {{{0, Slot::Taken}, {1, Slot::Directory}}, "Screens\\Screen_1.png"},
+        {{{1, Slot::Taken}}, "Screens\\Screen_0.png"},
+    };
+    for (const NameCase& c : cases) {
+        const fs::path dir = testing::make_temp_dir("shots");
+        fs::create_directory(dir / "Screens");
+        for (const auto& [n, slot] : c.present) {
+            const fs::path path = dir / "Screens" / ("Screen_" + std::to_string(n) + ".png");
+            if (slot == Slot::Directory) fs::create_directory(path);
+            else write_file(path, slot == Slot::Taken ? "png" : "");
+        }
+        EXPECT_EQ(next_screenshot_name(platform::Files(dir)), c.expected);
+        fs::remove_all(dir);
+    }
+}
+
+// Cell k of the test's digit strips has its own colour, so the picture tells
+// which digit was drawn where.
+platform::Image strip(int cells) {
+    platform::Image image(cells * 25, 50);
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int k = x / 25;
+            std::uint8_t* p = image.at(x, y);
+            p[0] = static_cast<std::uint8_t>(40 + 20 * k);
+            p[1] = 120;
+            p[2] = static_cast<std::uint8_t>(200 - 10 * k);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+platform::Image solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    platform::Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = image.at(x, y);
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+    }
+    return image;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    fs::path dir = testing::make_temp_dir("screenshot");
+    fs::path screens = dir / "Screens";
+
+    void TearDown() override { fs::remove_all(dir); }
+
+    // F12 goes down in one frame and up in the next; the step runs in both.
+    template <typename Frame>
+    void press_f12(Game& game, Frame run_frame) {
+        platform::InputFrame down;
+        down.keys.set(f12);
+        game.input.feed(down);
+        run_frame(game);
+        game.input.feed({});
+        run_frame(game);
+    }
+    static void bare_step(Game& game) {
+        game.input.examine_keyboard();
+        screenshot_step(game);
+    }
+};
+
+TEST_F(ScreenshotTest, WithoutAScreensFolderNothingIsWrittenAndTheGameGoesOn) {
+    testing::HeadlessGame game(dir);
+    press_f12(*game, bare_step);
+    EXPECT_EQ(entries_in(dir), 0u);
+    fs::create_directory(screens);  // the next shot finds the folder
+    press_f12(*game, bare_step);
+    EXPECT_TRUE(fs::exists(screens / "Screen_0.png"));
+}
+
+TEST_F(ScreenshotTest, OnlyTheReleaseOfF12TakesAShot) {
+    fs::create_directory(screens);
+    testing::HeadlessGame game(dir);
+    platform::InputFrame down;
+    down.keys.set(f12);
+    for (int i = 0; i < 3; ++i) {
+        game->input.feed(down);
+        bare_step(*game);
+    }
+    EXPECT_EQ(entries_in(screens), 0u);
+    game->input.feed({});
+    bare_step(*game);
+    bare_step(*game);
+    EXPECT_EQ(entries_in(screens), 1u);
+}
+
+TEST_F(ScreenshotTest, AnEmptyFileIsOverwrittenAndTheNextShotTakesTheNextNumber) {
+    fs::create_directory(screens);
+    write_file(screens / "Screen_0.png", "");
+    testing::HeadlessGame game(dir);
+    press_f12(*game, bare_step);
+    press_f12(*game, bare_step);
+    EXPECT_TRUE(platform::png_load((screens / "Screen_0.png").string()).has_value());
+    EXPECT_TRUE(platform::png_load((screens / "Screen_1.png").string()).has_value());
+    EXPECT_EQ(entries_in(screens), 2u);
+}
+
+TEST_F(ScreenshotTest, F12OnTheHelpScreenSavesThePageAsDrawn) {
+    fs::create_directory(screens);
+    ASSERT_TRUE(platform::png_save((dir / "Score.png").string(), strip(10)));
+    ASSERT_TRUE(platform::png_save((dir / "Life.png").string(), strip(11)));
+    ASSERT_TRUE(platform::png_save((dir / "Player.png").string(), solid(32, 32, 0, 0, 255)));
+    testing::HeadlessGame game(dir);
+    startup(*game);
+    game->game_state = GameState::Controls;
+    press_f12(*game, controls_frame);
+
+    const auto shot = platform::png_load((screens / "Screen_0.png").string());
+    ASSERT_TRUE(shot.has_value());
+    const platform::Image frame = game->screen.read_screen();
+    ASSERT_EQ(shot->width, 1024);
+    ASSERT_EQ(shot->height, 768);
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(shot->at(x, y)[c], frame.at(x, y)[c]) << x << "," << y;
+        }
+    }
+
+    // White text of "Leben" at (200, 10).
+    bool white = false;
+    for (int y = 10; y < 50 && !white; ++y) {
+        for (int x = 200; x < 300 && !white; ++x) {
+            const std::uint8_t* p = shot->at(x, y);
+            white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+        }
+    }
+    EXPECT_TRUE(white);
+    // The sample digits: each cell shows its digit's colour.
+    const auto expect_cell = [&](int position, int cell, int y) {
+        const std::uint8_t* p = shot->at(position * 25 + 12, y + 25);
+        EXPECT_EQ(p[0], 40 + 20 * cell) << "position " << position << " at y " << y;
+        EXPECT_EQ(p[2], 200 - 10 * cell) << "position " << position << " at y " << y;
+    };
+    const int score_cells[] = {2, 3, 7};
+    for (int i = 0; i < 3; ++i) expect_cell(i, score_cells[i], 60);
+    const int life_cells[] = {0, 8, 6, 10, 1, 0, 0};
+    for (int i = 0; i < 7; ++i) expect_cell(i, life_cells[i], 5);
+    // The player figure, turned about its centre at (528, 200).
+    const std::uint8_t* centre = shot->at(528, 200);
+    EXPECT_GT(centre[2], 200);
+    EXPECT_LT(centre[0], 50);
+}
+
+TEST_F(ScreenshotTest, F12OnTheHighscoreScreenSavesAShot) {
+    fs::create_directory(screens);
+    testing::HeadlessGame game(dir);
+    game->game_state = GameState::Highscores;
+    enter_highscores(*game);
+    press_f12(*game, highscores_frame);
+    EXPECT_TRUE(platform::png_load((screens / "Screen_0.png").string()).has_value());
+}
+
+TEST_F(ScreenshotTest, F12OnTheMenuTakesNoShot) {
+    fs::create_directory(screens);
+    testing::HeadlessGame game(dir);
+    press_f12(*game, menu_frame);
+    EXPECT_EQ(entries_in(screens), 0u);
+}
+
+}  // namespace
+}  // namespace ombrast

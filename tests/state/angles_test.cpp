@@ -1,0 +1,98 @@
+#include "state/angles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ombrast {
+namespace {
+
+TEST(SinCos, WrapRulesReadTheExpectedEntry) {
+    struct Case {
+        int angle;
+        int entry;
+    };
+    // 360 stays 360, multiples above it land on 360 too, negatives wrap up.
+    const Case cases[] = {{0, 0}, {360, 360}, {-1, 359}, {361, 1}, {720, 360}, {-90, 270},
+                          {-360, 0}, {-361, 359}, {1081, 1}, {-100000, 80}};
+    const auto& t = angle_tables();
+    for (const Case& c : cases) {
+        EXPECT_EQ(sin_deg(c.angle), t.sin_table[c.entry]) << c.angle;
+        EXPECT_EQ(cos_deg(c.angle), t.cos_table[c.entry]) << c.angle;
+    }
+}
+
+TEST(SinCos, TablesHoldDoublePrecisionValues) {
+    EXPECT_EQ(sin_deg(90), 1.0);
+    EXPECT_EQ(cos_deg(0), 1.0);
+    EXPECT_EQ(sin_deg(30), std::sin(30 / 57.29577951308232));
+    // Entry 360 is computed, not copied from entry 0: sin(2*pi) is a tiny negative number.
+    EXPECT_NE(sin_deg(360), 0.0);
+    EXPECT_NEAR(sin_deg(360), 0.0, 1e-15);
+}
+
+TEST(SinCos, ExtremeAnglesDoNotOverflow) {
+    EXPECT_EQ(sin_deg(std::numeric_limits<int>::min()), sin_deg(std::numeric_limits<int>::min() % 360 + 360));
+    EXPECT_EQ(cos_deg(std::numeric_limits<int>::max()), cos_deg(std::numeric_limits<int>::max() % 360));
+}
+
+TEST(DirectionDeg, CompassPoints) {
+    struct Case {
+        float x2, y2;
+        float expected;
+    };
+    // From (100, 100): above 360, right 450, below 180, left 270.
+    const Case cases[] = {{100, 0, 360.0f}, {200, 100, 450.0f}, {100, 200, 180.0f}, {0, 100, 270.0f}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(direction_deg(100, 100, c.x2, c.y2), c.expected) << c.x2 << "," << c.y2;
+    }
+}
+
+TEST(DirectionDeg, StraightAboveIsNeverZero) {
+    // x2 == x1 never takes the "right of" branch.
+    EXPECT_EQ(direction_deg(5, 50, 5, 10), 360.0f);
+}
+
+TEST(DirectionDeg, DiagonalsAndRangeStayBetween180And540) {
+    EXPECT_NEAR(direction_deg(0, 0, 10, -10), 405.0f, 1e-3);  // up-right: 45
+    EXPECT_NEAR(direction_deg(0, 0, -10, 10), 225.0f, 1e-3);  // down-left: 225
+    for (int a = 0; a < 360; a += 7) {
+        const float d = direction_deg(0, 0, static_cast<float>(std::sin(a / 57.3)), static_cast<float>(-std::cos(a / 57.3)));
+        EXPECT_GE(d, 180.0f);
+        EXPECT_LE(d, 540.0f);
+    }
+}
+
+TEST(DirectionDeg, EqualPointsGiveADefinedValue) {
+    const float d = direction_deg(3, 4, 3, 4);
+    EXPECT_FALSE(std::isnan(d));
+    EXPECT_EQ(d, 180.0f);
+    EXPECT_EQ(nearest(direction_deg(0, 0, 0, 0)), 180);
+}
+
+TEST(Nearest, TiesGoToTheEvenNeighbour) {
+    struct Case {
+        double value;
+        int expected;
+    };
+    const Case cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2},
+                          {2.4999, 2}, {2.5001, 3}, {-0.4, 0}, {7.0, 7}};
+    for (const Case& c : cases) EXPECT_EQ(nearest(c.value), c.expected) << c.value;
+}
+
+TEST(RoundHalfAway, HalvesGoAwayFromZero) {
+    EXPECT_EQ(round_half_away(2.5), 3);
+    EXPECT_EQ(round_half_away(-2.5), -3);
+    EXPECT_EQ(round_half_away(18.85), 19);
+}
+
+TEST(Nearest, NaNAndHugeValuesAreGuarded) {
+    EXPECT_EQ(nearest(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(nearest(std::numeric_limits<double>::infinity()), std::numeric_limits<int>::max());
+    EXPECT_EQ(nearest(-1e300), std::numeric_limits<int>::min());
+    EXPECT_EQ(round_half_away(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+}  // namespace
+}  // namespace ombrast

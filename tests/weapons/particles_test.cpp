@@ -1,0 +1,145 @@
+// Sparks: the particle step, trail sparks, hit bursts and the disc's rings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "state/angles.hpp"
+#include "test_support.hpp"
+#include "weapons/particles.hpp"
+
+namespace ombrast {
+namespace {
+
+class ParticlesTest : public ::testing::Test {
+protected:
+    Game& game() { return *game_; }
+    testing::HeadlessGame game_;
+};
+
+TEST_F(ParticlesTest, ASparkLivesUntilItsFadePasses255) {
+    struct Case {
+        int fade;
+        int fade_step;
+        int steps;  // drawn this often, removed at the end of the last
+    };
+    const Case cases[] = {{0, 0, 43}, {0, 6, 43}, {0, 2, 128}, {100, 0, 26}, {250, 0, 1}, {255, 1, 1}};
+    for (const Case& c : cases) {
+        game().particles.clear();
+        Particle& p = game().particles.add();
+        p.fade = c.fade;
+        p.fade_step = static_cast<std::int8_t>(c.fade_step);
+        int steps = 0;
+        while (!game().particles.empty() && steps < 1000) {
+            update_particles(game());
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.steps) << "fade " << c.fade << " step " << c.fade_step;
+    }
+}
+
+TEST_F(ParticlesTest, TheDefaultFadeStepIsWrittenIntoTheRecordAndTheSparkDrifts) {
+    Particle& p = game().particles.add();
+    p.x = 10;
+    p.y = 20;
+    p.vx = 1.5;
+    p.vy = -2;
+    update_particles(game());
+    EXPECT_EQ(p.fade_step, 6);
+    EXPECT_EQ(p.fade, 6);
+    EXPECT_DOUBLE_EQ(p.x, 11.5);
+    EXPECT_DOUBLE_EQ(p.y, 18);
+}
+
+TEST_F(ParticlesTest, RemovingSparksDuringTheWalkKeepsTheRestInOrder) {
+    std::vector<Particle*> sparks;
+    for (int i = 0; i < 5; ++i) {
+        Particle& p = game().particles.add();
+        p.fade = (i % 2 == 0) ? 255 : 0;  // every other one leaves in this step
+        p.vx = 1;
+        sparks.push_back(&p);
+    }
+    update_particles(game());
+    ASSERT_EQ(game().particles.count(), 2u);
+    EXPECT_EQ(game().particles.index_of(sparks[1]), 0);
+    EXPECT_EQ(game().particles.index_of(sparks[3]), 1);
+    EXPECT_DOUBLE_EQ(sparks[3]->x, 1);
+}
+
+TEST_F(ParticlesTest, ATrailSparkDrawsRadiusAngleThenXAndYJitterInThisOrder) {
+    Shot shot;
+    shot.x = 100;
+    shot.y = 200;
+    shot.vx = 10;
+    shot.vy = -5;
+    shot.fade = 40;
+    platform::Random copy = game().rng;
+    const int r = copy.random_int(7);
+    const int a = copy.random_int(360);
+    const int jx = copy.random_int(20);
+    const int jy = copy.random_int(20);
+    emit_trail_spark(game(), shot, spark_red);
+    ASSERT_EQ(game().particles.count(), 1u);
+    const Particle& p = *game().particles.first();
+    EXPECT_EQ(p.quad, spark_red);
+    EXPECT_EQ(p.fade, 40);  // as faint as its shot
+    EXPECT_EQ(p.fade_step, 0);
+    EXPECT_DOUBLE_EQ(p.x, 100 + r * cos_deg(a));
+    EXPECT_DOUBLE_EQ(p.y, 200 + r * sin_deg(a));
+    EXPECT_DOUBLE_EQ(p.vx, -2 + (jx - 10) / 10.0);
+    EXPECT_DOUBLE_EQ(p.vy, 1 + (jy - 10) / 10.0);
+    EXPECT_EQ(game().rng.state(), copy.state());
+}
+
+TEST_F(ParticlesTest, AHitBurstIsFortySparksFromOnePointDrawingAngleThenSpeed) {
+    platform::Random copy = game().rng;
+    emit_hit_burst(game(), 300, 250, spark_yellow);
+    ASSERT_EQ(game().particles.count(), 40u);
+    for (const Particle& p : game().particles) {
+        const int a = copy.random_int(360);
+        const double s = copy.random_int(50) / 10.0;
+        EXPECT_DOUBLE_EQ(p.x, 300);
+        EXPECT_DOUBLE_EQ(p.y, 250);
+        EXPECT_DOUBLE_EQ(p.vx, cos_deg(a) * s);
+        EXPECT_DOUBLE_EQ(p.vy, sin_deg(a) * s);
+        EXPECT_EQ(p.quad, spark_yellow);
+        EXPECT_EQ(p.fade, 0);
+        EXPECT_EQ(p.fade_step, 0);
+    }
+    EXPECT_EQ(game().rng.state(), copy.state());
+}
+
+TEST_F(ParticlesTest, TheRingExplosionIsFourRingsOf6_19_31And44SparksWithoutRandomDraws) {
+    const auto state = game().rng.state();
+    emit_ring_explosion(game(), 400, 300);
+    EXPECT_EQ(game().rng.state(), state);
+    ASSERT_EQ(game().particles.count(), 100u);
+    struct Ring {
+        int count;
+        double radius;
+        int quad;
+    };
+    const Ring rings[] = {{6, 5, spark_yellow}, {19, 15, spark_red}, {31, 25, spark_blue}, {44, 35, spark_white}};
+    auto it = game().particles.begin();
+    for (const Ring& ring : rings) {
+        for (int i = 1; i <= ring.count; ++i, ++it) {
+            const Particle& p = *it;
+            EXPECT_EQ(p.quad, ring.quad);
+            const double dx = p.x - 400, dy = p.y - 300;
+            EXPECT_NEAR(std::hypot(dx, dy), ring.radius, 1e-9);
+            EXPECT_NEAR(std::hypot(p.vx, p.vy), 1.0, 1e-12);  // outwards at one pixel per frame
+            EXPECT_NEAR(p.vx * ring.radius, dx, 1e-9);
+            EXPECT_NEAR(p.vy * ring.radius, dy, 1e-9);
+            // Exact angles: spark i sits at 360 / n * i degrees.
+            const double a = 360.0 / ring.count * i / 57.29577951308232;
+            EXPECT_NEAR(p.vx, std::sin(a), 1e-12);
+            if (i == ring.count) {  // the last one straight above
+                EXPECT_NEAR(p.x, 400, 1e-9);
+                EXPECT_NEAR(p.y, 300 - ring.radius, 1e-9);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ombrast
