@@ -1,14 +1,19 @@
-// Fonts by face name through fontconfig, and the cache of rendered texts.
-// Text is antialiased (blended); a text is rendered once per font, colour and
-// content and then drawn from its texture, so the menu's labels and the
-// highscore rows cost one copy each per frame.
+// Fonts by face name through fontconfig, and the caches of rendered and
+// measured texts. Text is antialiased (blended); a text is rendered once per
+// font, colour and content and then drawn from its pixels, so the menu's
+// labels and the highscore rows cost one blend each per frame and no
+// allocation. Nothing is rendered wider than the screen: a text is cut after
+// the last character that fits, so a name of a megabyte costs a frame no more
+// than a short one.
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/encoding.hpp"
 #include "platform/screen_internal.hpp"
@@ -24,6 +29,10 @@ namespace {
 
 // Enough for every text one screen shows, with room for a typed name changing.
 constexpr std::size_t text_cache_capacity = 256;
+constexpr std::size_t size_cache_capacity = 1024;  // measured texts; emptied when full
+// Texts are cut to this many characters before anything else: no glyph of a
+// face the game loads is narrower than a pixel, so more never fits on the screen.
+constexpr std::size_t max_drawn_chars = 4 * screen_width;
 
 struct Substitute {
     const char* face;
@@ -95,17 +104,40 @@ std::string liberation_file(const Substitute& s) {
     return {};
 }
 
-std::string cache_key(int font, int generation, Color colour, const std::string& text) {
-    std::string key;
-    key.reserve(text.size() + 16);
-    key += std::to_string(font);
-    key += ':';
-    key += std::to_string(generation);
-    key += ':';
-    key += std::to_string(colour);
-    key += ':';
-    key += text;
-    return key;
+// font, generation and colour as bytes, then the text: built in place, so a
+// lookup allocates nothing once the key has reached its size.
+void make_key(std::string& key, int font, int generation, Color colour, std::string_view text) {
+    key.clear();
+    for (const int v : {font, generation, static_cast<int>(colour)}) {
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    key.append(text);
+}
+
+// Byte length of the first n characters of UTF-8 text.
+std::size_t utf8_prefix(const std::string& utf8, int n) {
+    std::size_t i = 0;
+    for (int c = 0; c < n && i < utf8.size(); ++c) {
+        ++i;
+        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xc0) == 0x80) ++i;
+    }
+    return i;
+}
+
+// The rendered surface as frame-ready pixels: the colour with the coverage as alpha.
+bool surface_texels(SDL_Surface* surface, std::vector<Pixel>& out) {
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb == nullptr) return false;
+    out.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    for (int y = 0; y < argb->h; ++y) {
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * argb->w,
+                    static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                    static_cast<std::size_t>(argb->w) * 4);
+    }
+    if (argb != surface) SDL_FreeSurface(argb);
+    return true;
 }
 
 }  // namespace
@@ -126,36 +158,54 @@ TTF_Font* Screen::Impl::current_font() const {
 const TextEntry* Screen::Impl::cached_text(const std::string& cp1252, Color colour) {
     TTF_Font* f = current_font();
     if (f == nullptr || cp1252.empty()) return nullptr;
-    const std::string key = cache_key(font, fonts[static_cast<std::size_t>(font)].generation, colour, cp1252);
-    if (auto found = text_index.find(key); found != text_index.end()) {
+    const std::string_view drawn = std::string_view(cp1252).substr(0, max_drawn_chars);
+    make_key(text_key, font, fonts[static_cast<std::size_t>(font)].generation, colour, drawn);
+    if (auto found = text_index.find(text_key); found != text_index.end()) {
         text_lru.splice(text_lru.begin(), text_lru, found->second);
         return &*found->second;
     }
-    const std::string utf8 = cp1252_to_utf8(cp1252);
+    std::string utf8 = cp1252_to_utf8(std::string(drawn));
+    int extent = 0;
+    int fitting = 0;
+    if (TTF_MeasureUTF8(f, utf8.c_str(), screen_width, &extent, &fitting) != 0) return nullptr;
+    utf8.resize(utf8_prefix(utf8, fitting));
+    if (utf8.empty()) return nullptr;
     const Rgb c = unpack(colour);
     SDL_Surface* surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{c.r, c.g, c.b, 255});
     if (surface == nullptr) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    const int w = surface->w;
-    const int h = surface->h;
+    TextEntry entry{text_key, {}, surface->w, surface->h, ++versions};
+    const bool made = surface_texels(surface, entry.texels);
     SDL_FreeSurface(surface);
-    if (texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    text_lru.push_front(TextEntry{key, texture, w, h});
-    text_index[key] = text_lru.begin();
+    if (!made) return nullptr;
+    text_lru.push_front(std::move(entry));
+    text_index[text_key] = text_lru.begin();
     while (text_lru.size() > text_cache_capacity) {
         text_index.erase(text_lru.back().key);
-        SDL_DestroyTexture(text_lru.back().texture);
         text_lru.pop_back();
     }
     return &text_lru.front();
 }
 
+// Sizes are of the whole text, however long; the font's height for no text.
+const TextSize* Screen::Impl::measured_text(const std::string& cp1252) {
+    TTF_Font* f = current_font();
+    if (f == nullptr) return nullptr;
+    make_key(text_key, font, fonts[static_cast<std::size_t>(font)].generation, 0, cp1252);
+    if (auto found = text_sizes.find(text_key); found != text_sizes.end()) return &found->second;
+    TextSize size;
+    if (cp1252.empty()) {
+        size.h = TTF_FontHeight(f);
+    } else if (TTF_SizeUTF8(f, cp1252_to_utf8(cp1252).c_str(), &size.w, &size.h) != 0) {
+        size = {};
+    }
+    if (text_sizes.size() >= size_cache_capacity) text_sizes.clear();
+    return &text_sizes.emplace(text_key, size).first->second;
+}
+
 void Screen::Impl::clear_text_cache() {
-    for (TextEntry& e : text_lru) SDL_DestroyTexture(e.texture);
     text_lru.clear();
     text_index.clear();
+    text_sizes.clear();
 }
 
 void Screen::Impl::forget_font(int id) {
@@ -188,22 +238,14 @@ bool Screen::font_load(int id, const std::string& face, int size) {
 void Screen::draw_font(int id) { impl_->font = id; }
 
 int Screen::text_width(const std::string& text) {
-    TTF_Font* f = impl_->current_font();
-    if (f == nullptr || text.empty()) return 0;
-    int w = 0;
-    int h = 0;
-    if (TTF_SizeUTF8(f, cp1252_to_utf8(text).c_str(), &w, &h) != 0) return 0;
-    return w;
+    if (text.empty()) return 0;
+    const TextSize* size = impl_->measured_text(text);
+    return size != nullptr ? size->w : 0;
 }
 
 int Screen::text_height(const std::string& text) {
-    TTF_Font* f = impl_->current_font();
-    if (f == nullptr) return 0;
-    if (text.empty()) return TTF_FontHeight(f);
-    int w = 0;
-    int h = 0;
-    if (TTF_SizeUTF8(f, cp1252_to_utf8(text).c_str(), &w, &h) != 0) return 0;
-    return h;
+    const TextSize* size = impl_->measured_text(text);
+    return size != nullptr ? size->h : 0;
 }
 
 }  // namespace ombrast::platform

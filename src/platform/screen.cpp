@@ -1,11 +1,10 @@
 // Sprites, quads, 2D drawing and read-back: the calls the game makes, the same
 // for the window and the headless backend.
 //
-// Every sprite keeps its pixels in memory (an Image) and is drawn from a
-// texture made from them: texture sprites loaded from files share the atlas,
-// plain sprites and sprites made or remade at run time have their own. Texture pixels carry the colour
-// key as alpha 0 (colour kept), so a transparent draw or a quad skips them
-// by blending, and an opaque draw, which copies without blending, shows them.
+// Every sprite keeps its pixels in memory (an Image) and is drawn onto the
+// frame from its frame-ready pixels, which carry the colour key as alpha 0
+// (colour kept): a transparent draw or a quad skips key pixels by blending,
+// an opaque draw, which copies without blending, shows them.
 
 #include <algorithm>
 #include <cstring>
@@ -65,18 +64,30 @@ const SpriteSlot* Screen::Impl::sprite(int id) const {
 
 // The atlas keeps the sprite's old place until its next rebuild; nobody draws from it.
 void Screen::Impl::release_sprite(SpriteSlot& s) {
-    if (s.own_texture != nullptr) SDL_DestroyTexture(s.own_texture);
-    s.own_texture = nullptr;
     s.present = false;
     s.image = Image();
-    s.placement = Placement::none;
+    s.texels.clear();
     s.clip = {-1, -1, -1, -1};
     s.dirty = true;
 }
 
-void Screen::Impl::set_colour(Color c) {
-    const Rgb rgb = unpack(c);
-    SDL_SetRenderDrawColor(renderer, rgb.r, rgb.g, rgb.b, 255);
+void Screen::Impl::draw(const DrawCommand& c) {
+    if (compose) run_command(frame_target(), c, points.data());
+    if (recording == nullptr) return;
+    recording->commands.push_back(c);
+    if (c.kind == DrawCommand::Kind::points) {
+        recording->commands.back().first_point = static_cast<int>(recording->points.size());
+        recording->points.insert(recording->points.end(), points.begin(), points.end());
+    }
+}
+
+void Screen::Impl::draw_points(Pixel colour) {
+    if (points.empty()) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::points;
+    c.colour = colour;
+    c.point_count = static_cast<int>(points.size());
+    draw(c);
 }
 
 Image* Screen::Impl::target_image() {
@@ -92,8 +103,10 @@ void Screen::Impl::mark_target_dirty() {
 // --- display --------------------------------------------------------------------
 
 void Screen::clear(Color colour) {
-    impl_->set_colour(colour);
-    SDL_RenderClear(impl_->renderer);
+    DrawCommand c;
+    c.dst = {0, 0, screen_width, screen_height};
+    c.colour = frame_pixel(colour);
+    impl_->draw(c);
 }
 
 // --- sprites ----------------------------------------------------------------------
@@ -102,11 +115,6 @@ bool Screen::sprite_load(int id, const std::string& path, bool as_texture) {
     Impl& m = *impl_;
     SpriteSlot* s = m.sprite(id);
     if (s == nullptr) return false;
-    // Texture sprites share the atlas. Plain sprites, and any sprite loaded
-    // again (remade at run time), get a texture of their own, so that changing
-    // them never forces the atlas to be rebuilt.
-    const bool own = !as_texture || s->loaded_before;
-    s->loaded_before = true;
     m.release_sprite(*s);
     std::optional<Image> image = png_load(path);
     if (!image || image->empty() || image->width > max_sprite_side || image->height > max_sprite_side) return false;
@@ -115,8 +123,6 @@ bool Screen::sprite_load(int id, const std::string& path, bool as_texture) {
     s->key = m.default_key;
     s->as_texture = as_texture;
     s->dirty = true;
-    s->placement = own ? Placement::own : Placement::atlas;
-    if (!own) m.atlas_dirty = true;
     return true;
 }
 
@@ -124,7 +130,6 @@ void Screen::sprite_create(int id, int width, int height, bool as_texture) {
     Impl& m = *impl_;
     SpriteSlot* s = m.sprite(id);
     if (s == nullptr) return;
-    s->loaded_before = true;
     m.release_sprite(*s);
     if (width <= 0 || height <= 0 || width > max_sprite_side || height > max_sprite_side) return;
     s->image = Image(width, height);
@@ -132,7 +137,6 @@ void Screen::sprite_create(int id, int width, int height, bool as_texture) {
     s->present = true;
     s->key = m.default_key;
     s->as_texture = as_texture;
-    s->placement = Placement::own;
     s->dirty = true;
 }
 
@@ -164,19 +168,27 @@ void Screen::sprite_clip(int id, int x, int y, int w, int h) {
 
 namespace {
 
+DrawCommand source_command(const SpriteSlot& s, DrawCommand::Kind kind) {
+    DrawCommand c;
+    c.kind = kind;
+    c.src = {s.texels.data(), s.image.width, s.image.height};
+    c.version = s.version;
+    c.part = {0, 0, s.image.width, s.image.height};
+    return c;
+}
+
+// Sprites are always drawn onto the frame, whatever drawing target is open.
 void blit(Screen::Impl& m, int id, int x, int y, bool keyed) {
-    SDL_Rect whole;
-    SDL_Texture* texture = m.texture_of(id, whole);
-    if (texture == nullptr) return;
+    const SpriteSlot* s = m.drawable(id);
+    if (s == nullptr) return;
     SDL_Rect part;
     int shift_x = 0;
     int shift_y = 0;
-    if (!source_part(*m.sprite(id), part, shift_x, shift_y)) return;
-    const SDL_Rect src{whole.x + part.x, whole.y + part.y, part.w, part.h};
-    const SDL_Rect dst{x + shift_x, y + shift_y, part.w, part.h};
-    SDL_SetTextureBlendMode(texture, keyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderCopy(m.renderer, texture, &src, &dst);
+    if (!source_part(*s, part, shift_x, shift_y)) return;
+    DrawCommand c = source_command(*s, keyed ? DrawCommand::Kind::blend : DrawCommand::Kind::copy);
+    c.part = {part.x, part.y, part.w, part.h};
+    c.dst = {x + shift_x, y + shift_y, part.w, part.h};
+    m.draw(c);
 }
 
 }  // namespace
@@ -188,7 +200,6 @@ void Screen::sprite_grab(int id, int x, int y, int w, int h) {
     Impl& m = *impl_;
     SpriteSlot* s = m.sprite(id);
     if (s == nullptr) return;
-    s->loaded_before = true;
     m.release_sprite(*s);
     if (w <= 0 || h <= 0 || w > max_sprite_side || h > max_sprite_side) return;
     Image image(w, h);  // parts outside the screen stay black
@@ -196,11 +207,13 @@ void Screen::sprite_grab(int id, int x, int y, int w, int h) {
     const SDL_Rect frame{0, 0, screen_width, screen_height};
     SDL_Rect seen;
     if (SDL_IntersectRect(&wanted, &frame, &seen) == SDL_TRUE) {
-        std::vector<std::uint8_t> rows(static_cast<std::size_t>(seen.w) * seen.h * 4);
-        if (SDL_RenderReadPixels(m.renderer, &seen, SDL_PIXELFORMAT_RGBA32, rows.data(), seen.w * 4) == 0) {
-            for (int r = 0; r < seen.h; ++r) {
-                std::memcpy(image.at(seen.x - x, seen.y - y + r), rows.data() + static_cast<std::size_t>(r) * seen.w * 4,
-                            static_cast<std::size_t>(seen.w) * 4);
+        for (int r = 0; r < seen.h; ++r) {
+            const Pixel* from = m.frame.data() + static_cast<std::size_t>(seen.y + r) * screen_width + seen.x;
+            std::uint8_t* to = image.at(seen.x - x, seen.y - y + r);
+            for (int i = 0; i < seen.w; ++i, to += 4) {
+                to[0] = static_cast<std::uint8_t>(from[i] >> 16);
+                to[1] = static_cast<std::uint8_t>(from[i] >> 8);
+                to[2] = static_cast<std::uint8_t>(from[i]);
             }
         }
     }
@@ -209,7 +222,6 @@ void Screen::sprite_grab(int id, int x, int y, int w, int h) {
     s->present = true;
     s->key = m.default_key;
     s->as_texture = false;
-    s->placement = Placement::own;
     s->dirty = true;
 }
 
@@ -257,18 +269,14 @@ void Screen::quad_draw_alpha(int quad, int x, int y, int alpha) {
     Impl& m = *impl_;
     const QuadSlot& q = m.quads[static_cast<std::size_t>(quad)];
     if (!q.present || q.width <= 0 || q.height <= 0) return;
-    SDL_Rect src;
-    SDL_Texture* texture = m.texture_of(q.sprite, src);
-    if (texture == nullptr) return;
-    const SDL_Rect dst{x, y, q.width, q.height};
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::min(alpha, 255)));
+    const SpriteSlot* s = m.drawable(q.sprite);
+    if (s == nullptr) return;
     const int angle = q.angle % 360;
-    if (angle == 0) {
-        SDL_RenderCopy(m.renderer, texture, &src, &dst);
-    } else {
-        SDL_RenderCopyEx(m.renderer, texture, &src, &dst, angle, nullptr, SDL_FLIP_NONE);  // clockwise about dst's centre
-    }
+    DrawCommand c = source_command(*s, angle == 0 ? DrawCommand::Kind::blend : DrawCommand::Kind::turned);
+    c.dst = {x, y, q.width, q.height};
+    c.alpha = std::min(alpha, 255);
+    c.degrees = angle;  // clockwise about dst's centre
+    m.draw(c);
 }
 
 void Screen::quad_begin() {}
@@ -307,14 +315,17 @@ void Screen::draw_box(int x, int y, int w, int h, Color colour) {
         m.mark_target_dirty();
         return;
     }
-    m.set_colour(colour);
+    DrawCommand c;
+    c.colour = frame_pixel(colour);
     if (!outline) {
-        const SDL_Rect r{x, y, w, h};
-        SDL_RenderFillRect(m.renderer, &r);
+        c.dst = {x, y, w, h};
+        m.draw(c);
         return;
     }
-    const SDL_Rect sides[4] = {{x, y, w, 1}, {x, y + h - 1, w, 1}, {x, y, 1, h}, {x + w - 1, y, 1, h}};
-    SDL_RenderFillRects(m.renderer, sides, 4);
+    for (const Rect side : {Rect{x, y, w, 1}, Rect{x, y + h - 1, w, 1}, Rect{x, y, 1, h}, Rect{x + w - 1, y, 1, h}}) {
+        c.dst = side;
+        m.draw(c);
+    }
 }
 
 namespace {
@@ -327,9 +338,7 @@ void draw_points(Screen::Impl& m, Color colour) {
         }
         return;
     }
-    if (m.points.empty()) return;
-    m.set_colour(colour);
-    SDL_RenderDrawPoints(m.renderer, m.points.data(), static_cast<int>(m.points.size()));
+    m.draw_points(frame_pixel(colour));
 }
 
 void target_size(Screen::Impl& m, int& w, int& h) {
@@ -385,27 +394,33 @@ void Screen::draw_text(int x, int y, const std::string& text, Color colour) {
     }
     const TextEntry* entry = m.cached_text(text, colour);
     if (entry == nullptr) return;
-    const SDL_Rect dst{x, y, entry->w, entry->h};
-    SDL_RenderCopy(m.renderer, entry->texture, nullptr, &dst);
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::text;
+    c.src = {entry->texels.data(), entry->w, entry->h};
+    c.version = entry->version;
+    c.part = {0, 0, entry->w, entry->h};
+    c.dst = {x, y, entry->w, entry->h};
+    m.draw(c);
 }
 
 // --- read-back ----------------------------------------------------------------------------
 
 Image Screen::read_screen() {
     Image image(screen_width, screen_height);
-    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), screen_width * 4) != 0) {
-        std::fill(image.rgba.begin(), image.rgba.end(), 0);
+    std::uint8_t* to = image.rgba.data();
+    for (const Pixel p : impl_->frame) {
+        to[0] = static_cast<std::uint8_t>(p >> 16);
+        to[1] = static_cast<std::uint8_t>(p >> 8);
+        to[2] = static_cast<std::uint8_t>(p);
+        to[3] = 255;
+        to += 4;
     }
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }
 
 Color Screen::pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= screen_width || y >= screen_height) return 0;
-    std::uint8_t p[4] = {0, 0, 0, 0};
-    const SDL_Rect r{x, y, 1, 1};
-    if (SDL_RenderReadPixels(impl_->renderer, &r, SDL_PIXELFORMAT_RGBA32, p, 4) != 0) return 0;
-    return pack(p[0], p[1], p[2]);
+    return game_colour(impl_->frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)]);
 }
 
 }  // namespace ombrast::platform

@@ -116,6 +116,8 @@ public:
     Color pixel(int x, int y);
 
     struct Impl;
+    // The inside, for the platform layer's own tests and benchmarks (screen_internal.hpp).
+    Impl& internals() { return *impl_; }
 
 private:
     explicit Screen(std::unique_ptr<Impl> impl);

@@ -1,8 +1,10 @@
 #pragma once
 // The inside of Screen, shared by the files that implement it: the SDL
 // backends (screen_sdl.cpp), the sprite, quad and drawing calls (screen.cpp),
-// the fonts and text cache (fonts.cpp), the texture atlas (atlas.cpp) and the
-// software drawing onto sprite pixels (soft_draw.cpp).
+// the fonts and text cache (fonts.cpp), the sprites' frame-ready pixels
+// (texels.cpp) and the software drawing onto sprite pixels (soft_draw.cpp).
+// Everything the screen shows is composed into one frame buffer by our own
+// loops (compositor.hpp); SDL only shows that buffer in the window.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -14,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/compositor.hpp"
+#include "platform/draw_list.hpp"
 #include "platform/image.hpp"
 #include "platform/input.hpp"
 #include "platform/layout_internal.hpp"
@@ -43,23 +47,22 @@ inline Color pack(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 // Pixels of a line from (x, y) towards (x + dx, y + dy); the end point itself is
 // not drawn, so a line with dx 20 covers 20 pixels. Only pixels inside a
 // target of width x height are kept.
-void line_points(int x, int y, int dx, int dy, int width, int height, std::vector<SDL_Point>& out);
+void line_points(int x, int y, int dx, int dy, int width, int height, std::vector<Point>& out);
 // The 1-pixel outline of a circle (midpoint algorithm); radius 0 is one pixel.
-void circle_points(int cx, int cy, int radius, int width, int height, std::vector<SDL_Point>& out);
+void circle_points(int cx, int cy, int radius, int width, int height, std::vector<Point>& out);
 
 // --- software drawing onto a sprite's pixels -------------------------------
 void soft_fill_rect(Image& image, int x, int y, int w, int h, Color colour);
 void soft_outline_rect(Image& image, int x, int y, int w, int h, Color colour);
-void soft_points(Image& image, const std::vector<SDL_Point>& points, Color colour);
+void soft_points(Image& image, const std::vector<Point>& points, Color colour);
 // Blends rendered text (RGBA32, coverage in alpha) onto the image. Where the
 // pixel underneath is transparent or equals key, the text colour is written
 // with its coverage as alpha, so the edges stay smooth over a keyed background.
 void soft_blend_text(Image& image, const SDL_Surface& text_rgba32, int x, int y, Color key);
 
-// Texture pixels of a sprite, bytes B, G, R, A (the frame's own layout, which
-// the software renderer blends fastest): a pixel whose colour equals the key
-// becomes alpha 0, its colour kept for opaque blits; others stay as they are.
-void keyed_bgra(const Image& image, Color key, std::uint8_t* out, int out_pitch);
+// Frame-ready pixels of a sprite (0xAARRGGBB): a pixel whose colour equals the
+// key becomes alpha 0, its colour kept for opaque copies; others stay as they are.
+void keyed_texels(const Image& image, Color key, std::vector<Pixel>& out);
 
 // --- fonts ------------------------------------------------------------------
 // The font file for a face: fontconfig's match when its family is the face or
@@ -68,19 +71,15 @@ void keyed_bgra(const Image& image, Color key, std::uint8_t* out, int out_pitch)
 std::string find_font_file(const std::string& face);
 
 // --- the state of a Screen -------------------------------------------------
-enum class Placement { none, atlas, own };
-
 struct SpriteSlot {
     bool present = false;
     Image image;            // the pixels as loaded or drawn, RGBA
     Color key = magenta;
     bool as_texture = false;
-    bool loaded_before = false;  // an image was loaded into this id earlier
     SDL_Rect clip{-1, -1, -1, -1};
-    Placement placement = Placement::none;
-    SDL_Texture* own_texture = nullptr;
-    SDL_Rect atlas_rect{0, 0, 0, 0};
-    bool dirty = true;      // pixels or key changed since the last upload
+    std::vector<Pixel> texels;   // the image ready for the frame, made at the first draw after a change
+    std::uint64_t version = 0;   // of texels
+    bool dirty = true;      // pixels or key changed since texels were made
 };
 
 struct QuadSlot {
@@ -92,7 +91,12 @@ struct QuadSlot {
 
 struct TextEntry {
     std::string key;
-    SDL_Texture* texture = nullptr;
+    std::vector<Pixel> texels;  // colour with the glyphs' coverage as alpha
+    int w = 0, h = 0;
+    std::uint64_t version = 0;
+};
+
+struct TextSize {
     int w = 0, h = 0;
 };
 
@@ -104,11 +108,18 @@ struct FontSlot {
 struct Screen::Impl {
     bool headless = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* target = nullptr;     // the window backend's 1024x768 frame
-    SDL_Surface* surface = nullptr;    // the headless backend's 1024x768 frame
+    SDL_Renderer* renderer = nullptr;  // the window's, showing the frame
+    SDL_Texture* shown = nullptr;      // streaming texture the frame is copied into
     bool session = false;
-    int max_texture_size = 4096;
+
+    // The frame: screen_width x screen_height pixels, row after row.
+    std::vector<Pixel> frame;
+    Target frame_target() { return {frame.data(), screen_width, screen_height, 0, screen_height}; }
+    // When set, every draw on the screen is also appended here.
+    DrawList* recording = nullptr;
+    // Cleared by benchmarks that time the game without its drawing.
+    bool compose = true;
+    std::uint64_t versions = 0;        // source pixel versions handed out
 
     // pacing
     std::uint64_t period_ticks = 0;    // performance-counter ticks per frame
@@ -134,8 +145,6 @@ struct Screen::Impl {
     std::array<SpriteSlot, max_sprites> sprites{};
     std::array<QuadSlot, max_quads> quads{};
     Color default_key = magenta;
-    SDL_Texture* atlas = nullptr;
-    bool atlas_dirty = false;
 
     // drawing
     int draw_target = target_screen;
@@ -143,11 +152,13 @@ struct Screen::Impl {
     int font = -1;
     std::array<FontSlot, max_fonts> fonts{};
     int font_generations = 0;
-    std::vector<SDL_Point> points;     // reused by lines and circles
+    std::vector<Point> points;         // reused by lines and circles
 
-    // rendered texts, most recently used first
+    // rendered texts, most recently used first; sizes of measured texts
     std::list<TextEntry> text_lru;
     std::unordered_map<std::string, std::list<TextEntry>::iterator> text_index;
+    std::unordered_map<std::string, TextSize> text_sizes;
+    std::string text_key;              // reused, so a cache hit allocates nothing
 
     ~Impl();
 
@@ -165,19 +176,17 @@ struct Screen::Impl {
     void locate_pointer();
     void switch_fullscreen();
 
-    // sprites and textures (screen.cpp, atlas.cpp)
+    // sprites (screen.cpp, texels.cpp)
     SpriteSlot* sprite(int id);
     const SpriteSlot* sprite(int id) const;
     void release_sprite(SpriteSlot& s);
-    // The texture and source rectangle a sprite is drawn from, uploading
-    // pending changes; nullptr when it has no pixels.
-    SDL_Texture* texture_of(int id, SDL_Rect& whole);
-    void rebuild_atlas();
-    void upload_own(SpriteSlot& s);
-    void upload_atlas_part(SpriteSlot& s);
+    // The frame-ready pixels of a sprite, made again after a change; nullptr
+    // when it has none.
+    const SpriteSlot* drawable(int id);
 
-    // drawing
-    void set_colour(Color c);
+    // drawing on the frame: composed now, and kept when recording
+    void draw(const DrawCommand& command);
+    void draw_points(Pixel colour);  // the points of the line or circle just made
     Image* target_image();  // the sprite being drawn on, or nullptr for the screen
     bool drawing_on_sprite() const { return draw_target != target_screen; }
     void mark_target_dirty();
@@ -185,6 +194,7 @@ struct Screen::Impl {
     // text (fonts.cpp)
     TTF_Font* current_font() const;
     const TextEntry* cached_text(const std::string& cp1252, Color colour);
+    const TextSize* measured_text(const std::string& cp1252);
     void clear_text_cache();
     void forget_font(int id);
     void release_fonts();

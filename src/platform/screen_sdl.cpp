@@ -1,11 +1,10 @@
 // The two backends behind Screen, and everything that talks to the window:
 // pacing, presenting, focus, pointer confinement and the devices.
 //
-// Both backends draw with an SDL_Renderer into a 1024x768 frame. In a window
-// that frame is a render-target texture, copied to the window scaled to fit
-// with black bars (linear filtering for this one copy only). Headless, the
-// frame is a plain surface under the software renderer: no display, no vsync,
-// no waiting.
+// Both backends compose into the same 1024x768 frame buffer. In a window the
+// frame goes into one streaming texture per flip, copied to the window scaled
+// to fit with black bars (linear filtering for this one copy only). Headless,
+// nothing more happens: no display, no vsync, no waiting.
 
 #include <algorithm>
 
@@ -34,29 +33,20 @@ std::uint8_t button_bit(std::uint8_t sdl_button) {
     }
 }
 
-int query_max_texture_size(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return 4096;
-    const int side = std::min(info.max_texture_width, info.max_texture_height);
-    return side > 0 ? std::min(side, 8192) : 8192;
-}
-
 }  // namespace
 
 Screen::Impl::~Impl() {
     clear_text_cache();
     for (QuadSlot& q : quads) q = {};
     for (SpriteSlot& s : sprites) release_sprite(s);
-    if (atlas != nullptr) SDL_DestroyTexture(atlas);
     release_fonts();
-    if (target != nullptr) SDL_DestroyTexture(target);
+    if (shown != nullptr) SDL_DestroyTexture(shown);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) {
         SDL_SetWindowGrab(window, SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
         SDL_DestroyWindow(window);
     }
-    if (surface != nullptr) SDL_FreeSurface(surface);
     if (session) sdl_session_release();
 }
 
@@ -65,30 +55,15 @@ std::unique_ptr<Screen> Screen::open(const DisplayOptions& options, std::string&
     impl->headless = options.headless;
     if (!sdl_session_acquire(options.headless, error)) return nullptr;
     impl->session = true;
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    impl->frame.assign(static_cast<std::size_t>(screen_width) * screen_height, opaque_black);
     const bool opened = options.headless ? impl->open_headless(error) : impl->open_window(options.windowed, error);
     if (!opened) return nullptr;
-    impl->max_texture_size = query_max_texture_size(impl->renderer);
-    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl->renderer);
     impl->period_ticks = SDL_GetPerformanceFrequency() / default_frame_rate;
     return std::unique_ptr<Screen>(new Screen(std::move(impl)));
 }
 
-bool Screen::Impl::open_headless(std::string& error) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) {
-        error = std::string("offscreen surface: ") + SDL_GetError();
-        return false;
-    }
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    if (renderer == nullptr) {
-        error = std::string("software renderer: ") + SDL_GetError();
-        return false;
-    }
-    return true;
-}
+// The frame buffer is all a headless screen needs.
+bool Screen::Impl::open_headless(std::string&) { return true; }
 
 bool Screen::Impl::open_window(bool windowed, std::string& error) {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -110,20 +85,20 @@ bool Screen::Impl::open_window(bool windowed, std::string& error) {
         return false;
     }
     fullscreen = !windowed;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) {
         error = std::string("renderer: ") + SDL_GetError();
         return false;
     }
-    target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_width,
-                               screen_height);
-    if (target == nullptr || SDL_SetRenderTarget(renderer, target) != 0) {
-        error = std::string("render target: ") + SDL_GetError();
+    shown = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                              screen_height);
+    if (shown == nullptr) {
+        error = std::string("frame texture: ") + SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(shown, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
     choose_vsync();
     SDL_ShowCursor(SDL_DISABLE);
     locate_pointer();
@@ -211,18 +186,18 @@ void Screen::Impl::pace() {
     next_deadline += period_ticks;
 }
 
+// One texture update and one scaled copy: the window shows the frame buffer's pixels.
 void Screen::Impl::present() {
-    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_UpdateTexture(shown, nullptr, frame.data(), screen_width * static_cast<int>(sizeof(Pixel)));
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);  // the whole window, so the bars stay black
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     const Box box = letterbox(out_w, out_h);
-    const SDL_Rect shown{box.x, box.y, box.w, box.h};
-    SDL_RenderCopy(renderer, target, nullptr, &shown);
+    const SDL_Rect area{box.x, box.y, box.w, box.h};
+    SDL_RenderCopy(renderer, shown, nullptr, &area);
     SDL_RenderPresent(renderer);
-    SDL_SetRenderTarget(renderer, target);
 }
 
 bool Screen::Impl::focused() const {
@@ -349,15 +324,9 @@ void Screen::set_frame_rate(int fps) {
 
 void Screen::flip() {
     Impl& s = *impl_;
-    if (s.headless) {
-        SDL_RenderFlush(s.renderer);
-        return;
-    }
+    if (s.headless) return;
     s.pace();
-    if (s.minimised()) {
-        SDL_RenderFlush(s.renderer);
-        return;
-    }
+    if (s.minimised()) return;
     s.present();
 }
 

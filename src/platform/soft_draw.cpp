@@ -26,7 +26,7 @@ void put(Image& image, int x, int y, Rgb c) {
 
 }  // namespace
 
-void line_points(int x, int y, int dx, int dy, int width, int height, std::vector<SDL_Point>& out) {
+void line_points(int x, int y, int dx, int dy, int width, int height, std::vector<Point>& out) {
     if (dx < -max_extent || dx > max_extent || dy < -max_extent || dy > max_extent) return;
     const int adx = std::abs(dx);
     const int ady = std::abs(dy);
@@ -50,7 +50,7 @@ void line_points(int x, int y, int dx, int dy, int width, int height, std::vecto
     }
 }
 
-void circle_points(int cx, int cy, int radius, int width, int height, std::vector<SDL_Point>& out) {
+void circle_points(int cx, int cy, int radius, int width, int height, std::vector<Point>& out) {
     if (radius < 0 || radius > max_extent) return;
     auto plot = [&](int px, int py) {
         if (inside(px, py, width, height)) out.push_back({px, py});
@@ -96,9 +96,9 @@ void soft_outline_rect(Image& image, int x, int y, int w, int h, Color colour) {
     soft_fill_rect(image, x + w - 1, y, 1, h, colour);
 }
 
-void soft_points(Image& image, const std::vector<SDL_Point>& points, Color colour) {
+void soft_points(Image& image, const std::vector<Point>& points, Color colour) {
     const Rgb c = unpack(colour);
-    for (const SDL_Point& p : points) {
+    for (const Point& p : points) {
         if (inside(p.x, p.y, image.width, image.height)) put(image, p.x, p.y, c);
     }
 }
@@ -133,20 +133,6 @@ void soft_blend_text(Image& image, const SDL_Surface& text, int x, int y, Color 
                 d[i] = static_cast<std::uint8_t>((num + out_a255 / 2) / out_a255);
             }
             d[3] = static_cast<std::uint8_t>((out_a255 + 127) / 255);
-        }
-    }
-}
-
-void keyed_bgra(const Image& image, Color key, std::uint8_t* out, int out_pitch) {
-    const Rgb k = unpack(key);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* s = image.at(0, y);
-        std::uint8_t* d = out + static_cast<std::ptrdiff_t>(y) * out_pitch;
-        for (int x = 0; x < image.width; ++x, s += 4, d += 4) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-            d[3] = (s[0] == k.r && s[1] == k.g && s[2] == k.b) ? 0 : s[3];
         }
     }
 }

@@ -1,0 +1,52 @@
+// Whole frames of the heavy scenes as the game runs them: headless, and in a
+// window (skipped when there is no display).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "alloc_counter.hpp"
+#include "scenes.hpp"
+
+namespace ombrast::bench {
+namespace {
+
+const std::vector<SceneSpec> scene_specs{
+    {SceneKind::Menu, 0},        {SceneKind::EndlessWave, 10}, {SceneKind::EndlessWave, 50},
+    {SceneKind::EndlessWave, 100}, {SceneKind::EndlessWave, 300}, {SceneKind::Rings, 5},
+    {SceneKind::Rings, 10},      {SceneKind::BossPhase, 1},    {SceneKind::BossPhase, 3},
+    {SceneKind::BossPhase, 5},
+};
+
+void whole_frames(benchmark::State& state, const SceneSpec& spec, bool headless) {
+    if (!headless && std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Scene scene = make_scene(spec, headless);
+    if (!scene.game) {
+        state.SkipWithError("no screen");
+        return;
+    }
+    const std::uint64_t before = allocations();
+    for (auto _ : state) scene.step();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["objects"] = scene.live_objects();
+    state.counters["allocs/frame"] = static_cast<double>(allocations() - before) / frames;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const SceneSpec& spec : scene_specs) {
+        benchmark::RegisterBenchmark(("WholeFrame/headless/" + spec.name()).c_str(),
+                                     [spec](benchmark::State& s) { whole_frames(s, spec, true); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("WholeFrame/window/" + spec.name()).c_str(),
+                                     [spec](benchmark::State& s) { whole_frames(s, spec, false); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace ombrast::bench

@@ -1,0 +1,112 @@
+#include "scenes.hpp"
+
+#include <SDL.h>
+
+#include "app/main_loop.hpp"
+#include "app/startup.hpp"
+#include "levels/boss.hpp"
+#include "levels/endless_waves.hpp"
+#include "weapons/particles.hpp"
+
+namespace ombrast::bench {
+namespace {
+
+#ifndef OMBRAST_BENCH_DATA_DIR
+#define OMBRAST_BENCH_DATA_DIR "Data"
+#endif
+
+// Long enough for trails to reach their full length (sparks live 43 frames)
+// and for the first volleys of every enemy to fly.
+constexpr int warm_up_frames = 240;
+constexpr int boss_hp_max = 100;
+
+void begin_playing(Game& g, int level) {
+    g.game_state = GameState::Playing;
+    run_frame(g);  // enters the state and plays one frame
+    g.entities.clear();
+    g.shots.clear();
+    g.particles.clear();
+    g.level = level;
+    g.banner_level = level;  // no banner
+}
+
+}  // namespace
+
+std::string SceneSpec::name() const {
+    switch (kind) {
+        case SceneKind::EndlessWave: return "endless_wave_" + std::to_string(n);
+        case SceneKind::BossPhase: return "boss_phase_" + std::to_string(n);
+        case SceneKind::Rings: return std::to_string(n) + "_rings_per_frame";
+        case SceneKind::Menu: return "menu";
+    }
+    return "?";
+}
+
+void Scene::step() {
+    Game& g = *game;
+    platform::InputFrame in;
+    in.mouse_x = 700;
+    in.mouse_y = 600;
+    g.input.feed(in);
+    if (g.game_state == GameState::Playing) {
+        g.life = 100;
+        if (spec.kind == SceneKind::Rings) {
+            for (int i = 0; i < spec.n; ++i) emit_ring_explosion(g, 150 + (i * 173) % 724, 120 + (i * 211) % 528);
+        }
+        if (spec.kind == SceneKind::BossPhase) {
+            g.boss_hp = boss_hp_max * (6 - spec.n) / 5 - 1;  // inside the phase's band
+        }
+    }
+    run_frame(g);
+}
+
+int Scene::live_objects() const {
+    return static_cast<int>(game->entities.count() + game->shots.count() + game->particles.count());
+}
+
+Scene make_scene(const SceneSpec& spec, bool headless) {
+    std::string error;
+    Scene s;
+    s.spec = spec;
+    s.screen = platform::Screen::open(platform::DisplayOptions{.headless = headless, .windowed = true}, error);
+    if (!s.screen) return s;
+    s.game = std::make_unique<Game>(*s.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
+    Game& g = *s.game;
+    g.save_highscores = false;
+    startup(g);
+    s.screen->set_frame_rate(0);  // never paced: the benchmark times the work
+    if (!headless) {
+        // Without a window manager nobody gives the window the focus, and a
+        // game without focus only flips.
+        if (SDL_Window* w = SDL_GetWindowFromID(1)) {
+            SDL_RaiseWindow(w);
+            SDL_SetWindowInputFocus(w);
+        }
+        for (int i = 0; i < 10; ++i) s.screen->poll_devices();
+    }
+    switch (spec.kind) {
+        case SceneKind::EndlessWave:
+            begin_playing(g, spec.n);
+            g.endless_mode = 1;
+            spawn_endless_wave(g);  // n + 1 enemies
+            g.level = 1 << 20;      // far away, so the wave check never reaches it
+            g.banner_level = g.level;
+            break;
+        case SceneKind::BossPhase:
+            begin_playing(g, 30);
+            activate_boss(g);
+            g.boss_y = 384;
+            g.boss_phase = spec.n;
+            break;
+        case SceneKind::Rings:
+            begin_playing(g, 1 << 20);
+            g.boss_active = 2;  // holds the wave check off without a boss to draw
+            break;
+        case SceneKind::Menu:
+            break;
+    }
+    for (int i = 0; i < warm_up_frames; ++i) s.step();
+    return s;
+}
+
+}  // namespace ombrast::bench

@@ -1,0 +1,35 @@
+#pragma once
+// The heavy scenes of the game, built with the game's own functions: an
+// endless wave of N, a boss phase, N ring explosions in every frame. Life is
+// topped up every frame, so the scene lasts as long as the benchmark.
+
+#include <memory>
+#include <string>
+
+#include "platform/screen.hpp"
+#include "state/game.hpp"
+
+namespace ombrast::bench {
+
+enum class SceneKind { EndlessWave, BossPhase, Rings, Menu };
+
+struct SceneSpec {
+    SceneKind kind;
+    int n;  // wave number, boss phase, rings per frame
+    std::string name() const;
+};
+
+struct Scene {
+    std::unique_ptr<platform::Screen> screen;
+    std::unique_ptr<Game> game;
+    SceneSpec spec{};
+    // One playing frame: the scene's own additions, then the game's frame.
+    void step();
+    int live_objects() const;
+};
+
+// Opens the screen (headless or a window), starts the game and warms the scene
+// up until its object counts are steady. Empty game when the screen fails.
+Scene make_scene(const SceneSpec& spec, bool headless);
+
+}  // namespace ombrast::bench

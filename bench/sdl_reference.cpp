@@ -1,0 +1,80 @@
+#include "sdl_reference.hpp"
+
+namespace ombrast::bench {
+
+using platform::DrawCommand;
+
+SdlReference::SdlReference() {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+}
+
+SdlReference::~SdlReference() {
+    for (auto& [pixels, cached] : textures_) SDL_DestroyTexture(cached.texture);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+}
+
+// One texture per source image, uploaded again when its pixels changed.
+SDL_Texture* SdlReference::texture_for(const DrawCommand& c) {
+    Cached& cached = textures_[c.src.pixels];
+    int w = 0;
+    int h = 0;
+    if (cached.texture != nullptr) SDL_QueryTexture(cached.texture, nullptr, nullptr, &w, &h);
+    if (cached.texture == nullptr || w != c.src.width || h != c.src.height) {
+        if (cached.texture != nullptr) SDL_DestroyTexture(cached.texture);
+        cached.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           c.src.width, c.src.height);
+        SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeNearest);
+        cached.version = 0;
+    }
+    if (cached.version != c.version) {
+        SDL_UpdateTexture(cached.texture, nullptr, c.src.pixels, c.src.width * 4);
+        cached.version = c.version;
+    }
+    return cached.texture;
+}
+
+void SdlReference::replay(const platform::DrawList& list) {
+    for (const DrawCommand& c : list.commands) {
+        const SDL_Rect dst{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+        const SDL_Rect part{c.part.x, c.part.y, c.part.w, c.part.h};
+        const std::uint32_t colour = c.colour;
+        switch (c.kind) {
+            case DrawCommand::Kind::fill:
+            case DrawCommand::Kind::points:
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
+                                       static_cast<Uint8>(colour), 255);
+                if (c.kind == DrawCommand::Kind::fill) {
+                    SDL_RenderFillRect(renderer_, &dst);
+                } else {
+                    points_.clear();
+                    for (int i = 0; i < c.point_count; ++i) {
+                        const platform::Point p = list.points[static_cast<std::size_t>(c.first_point + i)];
+                        points_.push_back({p.x, p.y});
+                    }
+                    SDL_RenderDrawPoints(renderer_, points_.data(), c.point_count);
+                }
+                break;
+            case DrawCommand::Kind::copy:
+            case DrawCommand::Kind::blend:
+            case DrawCommand::Kind::text:
+            case DrawCommand::Kind::turned: {
+                SDL_Texture* t = texture_for(c);
+                if (t == nullptr) break;
+                SDL_SetTextureBlendMode(t, c.kind == DrawCommand::Kind::copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetTextureAlphaMod(t, static_cast<Uint8>(c.kind == DrawCommand::Kind::copy ? 255 : c.alpha));
+                if (c.kind == DrawCommand::Kind::turned) {
+                    SDL_RenderCopyEx(renderer_, t, &part, &dst, c.degrees, nullptr, SDL_FLIP_NONE);
+                } else {
+                    SDL_RenderCopy(renderer_, t, &part, &dst);
+                }
+                break;
+            }
+        }
+    }
+    SDL_RenderFlush(renderer_);
+}
+
+}  // namespace ombrast::bench

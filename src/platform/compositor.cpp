@@ -1,0 +1,247 @@
+// The composing loops. Every draw is clipped to the target's rows first, so a
+// band of the frame can be composed on its own with the same pixels.
+
+#include "platform/compositor.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ombrast::platform {
+namespace {
+
+// Source rows gathered for scaled and turned draws: never wider than the frame.
+constexpr int max_row = 4096;
+
+// round(x / 255) for 0 <= x <= 255 * 255, exactly.
+inline unsigned div255(unsigned x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+struct Span {
+    int x0, x1, y0, y1;  // half open
+};
+
+// The part of the rectangle inside the target; empty when x0 >= x1 or y0 >= y1.
+Span clip(const Target& t, long long x, long long y, long long w, long long h) {
+    Span s;
+    s.x0 = static_cast<int>(std::max<long long>(x, 0));
+    s.y0 = static_cast<int>(std::max<long long>(y, t.first_row));
+    s.x1 = static_cast<int>(std::min<long long>(x + w, t.width));
+    s.y1 = static_cast<int>(std::min<long long>(y + h, t.last_row));
+    return s;
+}
+
+bool empty(const Span& s) { return s.x0 >= s.x1 || s.y0 >= s.y1; }
+
+Pixel* row_of(const Target& t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * t.width; }
+
+// The part of the source image a draw may read: the asked part within the image.
+bool valid_part(const Texels& src, const Rect& part) {
+    return src.pixels != nullptr && part.w > 0 && part.h > 0 && part.x >= 0 && part.y >= 0 &&
+           part.x + part.w <= src.width && part.y + part.h <= src.height;
+}
+
+const Pixel* texel_row(const Texels& src, int y) { return src.pixels + static_cast<std::ptrdiff_t>(y) * src.width; }
+
+#if defined(__SSE2__)
+// Two pixels widened to 16 bits per channel: the same integers as blend_pixel.
+inline __m128i blend_wide(__m128i s16, __m128i d16, __m128i draw_alpha) {
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c255 = _mm_set1_epi16(255);
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);  // each pixel's alpha in its 4 lanes
+    a = _mm_add_epi16(_mm_mullo_epi16(a, draw_alpha), c128);
+    a = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_epi16(a, 8)), 8);
+    const __m128i ia = _mm_sub_epi16(c255, a);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia));
+    x = _mm_add_epi16(x, c128);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+}  // namespace
+
+// The frame's alpha stays 255 whatever is blended over it.
+void blend_row_plain(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
+    for (int i = 0; i < n; ++i) {
+        const Pixel s = src[i];
+        const unsigned a = div255((s >> 24) * alpha);
+        if (a == 0) continue;
+        const Pixel d = dst[i];
+        const unsigned ia = 255 - a;
+        const unsigned r = div255(((s >> 16) & 0xff) * a + ((d >> 16) & 0xff) * ia);
+        const unsigned g = div255(((s >> 8) & 0xff) * a + ((d >> 8) & 0xff) * ia);
+        const unsigned b = div255((s & 0xff) * a + (d & 0xff) * ia);
+        dst[i] = opaque_black | (r << 16) | (g << 8) | b;
+    }
+}
+
+void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i draw_alpha = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(opaque_black));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha_mask), zero)) == 0xffff) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = blend_wide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), draw_alpha);
+        const __m128i hi = blend_wide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), draw_alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha_mask));
+    }
+    if (i + 2 <= n) {
+        const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = blend_wide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), draw_alpha);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, zero), alpha_mask));
+        i += 2;
+    }
+    if (i < n) blend_row_plain(dst + i, src + i, n - i, alpha);
+#else
+    blend_row_plain(dst, src, n, alpha);
+#endif
+}
+
+void fill_rect(const Target& t, Rect r, Pixel colour) {
+    const Span s = clip(t, r.x, r.y, r.w, r.h);
+    if (empty(s)) return;
+    for (int y = s.y0; y < s.y1; ++y) std::fill(row_of(t, y) + s.x0, row_of(t, y) + s.x1, colour);
+}
+
+void plot_points(const Target& t, const Point* points, int count, Pixel colour) {
+    for (int i = 0; i < count; ++i) {
+        const Point p = points[i];
+        if (p.x >= 0 && p.x < t.width && p.y >= t.first_row && p.y < t.last_row) row_of(t, p.y)[p.x] = colour;
+    }
+}
+
+void copy_opaque(const Target& t, const Texels& src, Rect part, int x, int y) {
+    if (!valid_part(src, part)) return;
+    const Span s = clip(t, x, y, part.w, part.h);
+    if (empty(s)) return;
+    for (int py = s.y0; py < s.y1; ++py) {
+        const Pixel* from = texel_row(src, part.y + py - y) + part.x + (s.x0 - x);
+        Pixel* to = row_of(t, py) + s.x0;
+        for (int px = 0; px < s.x1 - s.x0; ++px) to[px] = from[px] | opaque_black;
+    }
+}
+
+// Nearest sample as SDL's scaling blitters take it: steps of w / dw in 16.16
+// fixed point, starting half a step in.
+void blend_scaled(const Target& t, const Texels& src, Rect part, Rect dst, int alpha) {
+    if (!valid_part(src, part) || dst.w <= 0 || dst.h <= 0 || alpha <= 0) return;
+    const unsigned a = static_cast<unsigned>(std::min(alpha, 255));
+    const Span s = clip(t, dst.x, dst.y, dst.w, dst.h);
+    if (empty(s)) return;
+    if (part.w == dst.w && part.h == dst.h) {
+        for (int py = s.y0; py < s.y1; ++py) {
+            const Pixel* from = texel_row(src, part.y + py - dst.y) + part.x + (s.x0 - dst.x);
+            blend_row(row_of(t, py) + s.x0, from, s.x1 - s.x0, a);
+        }
+        return;
+    }
+    const std::uint64_t inc_x = (static_cast<std::uint64_t>(part.w) << 16) / static_cast<std::uint64_t>(dst.w);
+    const std::uint64_t inc_y = (static_cast<std::uint64_t>(part.h) << 16) / static_cast<std::uint64_t>(dst.h);
+    std::array<Pixel, max_row> gathered;
+    const int n = std::min(s.x1 - s.x0, max_row);
+    for (int py = s.y0; py < s.y1; ++py) {
+        const std::uint64_t sy = (inc_y / 2 + inc_y * static_cast<std::uint64_t>(py - dst.y)) >> 16;
+        const Pixel* from = texel_row(src, part.y + static_cast<int>(std::min<std::uint64_t>(sy, part.h - 1))) + part.x;
+        std::uint64_t pos = inc_x / 2 + inc_x * static_cast<std::uint64_t>(s.x0 - dst.x);
+        for (int i = 0; i < n; ++i, pos += inc_x) gathered[static_cast<std::size_t>(i)] = from[std::min<std::uint64_t>(pos >> 16, part.w - 1)];
+        blend_row(row_of(t, py) + s.x0, gathered.data(), n, a);
+    }
+}
+
+namespace {
+
+// Sine and cosine of whole degrees in 16.16 fixed point.
+struct TurnTable {
+    std::array<std::int32_t, 360> sin{}, cos{};
+    TurnTable() {
+        for (int d = 0; d < 360; ++d) {
+            const double r = d * (3.14159265358979323846 / 180.0);
+            sin[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(std::lround(std::sin(r) * 65536.0));
+            cos[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(std::lround(std::cos(r) * 65536.0));
+        }
+    }
+};
+
+const TurnTable& turn_table() {
+    static const TurnTable table;
+    return table;
+}
+
+}  // namespace
+
+// A frame pixel (X, Y) shows the texel under its centre turned back about the
+// centre (cx, cy) of dst: u = dX cos + dY sin, v = -dX sin + dY cos, in dst
+// units from dst's top-left, then scaled to the part. Coordinates are doubled
+// so that every pixel centre and the centre of an odd size are whole, and the
+// texel position is kept in 32.32 fixed point.
+void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha) {
+    if (!valid_part(src, part) || dst.w <= 0 || dst.h <= 0 || alpha <= 0) return;
+    const int turn = ((degrees % 360) + 360) % 360;
+    if (turn == 0) {
+        blend_scaled(t, src, part, dst, alpha);
+        return;
+    }
+    const unsigned a = static_cast<unsigned>(std::min(alpha, 255));
+    const std::int64_t c = turn_table().cos[static_cast<std::size_t>(turn)];
+    const std::int64_t sn = turn_table().sin[static_cast<std::size_t>(turn)];
+    // Bounding box of the turned rectangle, in whole pixels.
+    const std::int64_t ext_x2 = std::abs(dst.w * c) + std::abs(dst.h * sn);  // twice the half width, 16.16
+    const std::int64_t ext_y2 = std::abs(dst.w * sn) + std::abs(dst.h * c);
+    const std::int64_t cx2 = 2LL * dst.x + dst.w;  // doubled centre
+    const std::int64_t cy2 = 2LL * dst.y + dst.h;
+    auto floor_div = [](std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+    const std::int64_t bx0 = floor_div((cx2 << 16) - ext_x2, 2LL << 16);
+    const std::int64_t bx1 = -floor_div(-((cx2 << 16) + ext_x2), 2LL << 16);
+    const std::int64_t by0 = floor_div((cy2 << 16) - ext_y2, 2LL << 16);
+    const std::int64_t by1 = -floor_div(-((cy2 << 16) + ext_y2), 2LL << 16);
+    const Span s = clip(t, bx0, by0, bx1 - bx0, by1 - by0);
+    if (empty(s)) return;
+    // Texel x per doubled dst unit: part.w / (2 dst.w), in 32.32 with the 16.16 trig.
+    const std::int64_t kx = (static_cast<std::int64_t>(part.w) << 32) / (2LL * dst.w);
+    const std::int64_t ky = (static_cast<std::int64_t>(part.h) << 32) / (2LL * dst.h);
+    const std::int64_t half_w = static_cast<std::int64_t>(dst.w) << 16;  // doubled half size, 16.16
+    const std::int64_t half_h = static_cast<std::int64_t>(dst.h) << 16;
+    using Wide = __int128;  // a huge part drawn tiny must not overflow
+    const auto step_u = static_cast<std::int64_t>((Wide{2 * c} * kx) >> 16);  // per frame pixel to the right
+    const auto step_v = static_cast<std::int64_t>((Wide{-2 * sn} * ky) >> 16);
+    std::array<Pixel, max_row> gathered;
+    const std::uint64_t pw = static_cast<std::uint64_t>(part.w);
+    const std::uint64_t ph = static_cast<std::uint64_t>(part.h);
+    for (int py = s.y0; py < s.y1; ++py) {
+        const std::int64_t dx2 = 2LL * s.x0 + 1 - cx2;
+        const std::int64_t dy2 = 2LL * py + 1 - cy2;
+        const std::int64_t u2 = dx2 * c + dy2 * sn + half_w;  // doubled, 16.16, from the left edge
+        const std::int64_t v2 = -dx2 * sn + dy2 * c + half_h;
+        auto u = static_cast<std::int64_t>((Wide{u2} * kx) >> 16);  // texel units, 32.32
+        auto v = static_cast<std::int64_t>((Wide{v2} * ky) >> 16);
+        int first = -1;
+        int last = -1;
+        const int n = s.x1 - s.x0;
+        for (int i = 0; i < n; ++i, u += step_u, v += step_v) {
+            const std::uint64_t tx = static_cast<std::uint64_t>(u >> 32);
+            const std::uint64_t ty = static_cast<std::uint64_t>(v >> 32);
+            if (u >= 0 && v >= 0 && tx < pw && ty < ph) {
+                gathered[static_cast<std::size_t>(i)] = texel_row(src, part.y + static_cast<int>(ty))[part.x + static_cast<int>(tx)];
+                if (first < 0) first = i;
+                last = i;
+            } else {
+                gathered[static_cast<std::size_t>(i)] = 0;
+            }
+        }
+        if (first >= 0) blend_row(row_of(t, py) + s.x0 + first, gathered.data() + first, last - first + 1, a);
+    }
+}
+
+}  // namespace ombrast::platform
