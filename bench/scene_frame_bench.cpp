@@ -20,7 +20,7 @@ const std::vector<SceneSpec> scene_specs{
 };
 
 void whole_frames(benchmark::State& state, const SceneSpec& spec, bool headless) {
-    if (!headless && std::getenv("DISPLAY") == nullptr) {
+    if (const char* d = std::getenv("DISPLAY"); !headless && (d == nullptr || *d == 0)) {
         state.SkipWithError("no display");
         return;
     }

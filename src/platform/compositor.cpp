@@ -51,17 +51,18 @@ bool valid_part(const Texels& src, const Rect& part) {
 const Pixel* texel_row(const Texels& src, int y) { return src.pixels + static_cast<std::ptrdiff_t>(y) * src.width; }
 
 #if defined(__SSE2__)
-// Two pixels widened to 16 bits per channel: the same integers as blend_pixel.
+// round(x / 255) in every 16-bit lane, for 0 <= x <= 255 * 255: (x + 128) * 257 >> 16.
+inline __m128i div255_wide(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+// Two pixels widened to 16 bits per channel: the same integers as blend_row_plain.
+template <bool full_alpha>
 inline __m128i blend_wide(__m128i s16, __m128i d16, __m128i draw_alpha) {
-    const __m128i c128 = _mm_set1_epi16(128);
-    const __m128i c255 = _mm_set1_epi16(255);
     __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);  // each pixel's alpha in its 4 lanes
-    a = _mm_add_epi16(_mm_mullo_epi16(a, draw_alpha), c128);
-    a = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_epi16(a, 8)), 8);
-    const __m128i ia = _mm_sub_epi16(c255, a);
-    __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia));
-    x = _mm_add_epi16(x, c128);
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    if constexpr (!full_alpha) a = div255_wide(_mm_mullo_epi16(a, draw_alpha));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return div255_wide(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
 }
 #endif
 
@@ -82,8 +83,9 @@ void blend_row_plain(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
     }
 }
 
-void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
 #if defined(__SSE2__)
+template <bool full_alpha>
+void blend_row_sse2(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i draw_alpha = _mm_set1_epi16(static_cast<short>(alpha));
     const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(opaque_black));
@@ -92,21 +94,99 @@ void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha_mask), zero)) == 0xffff) continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = blend_wide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), draw_alpha);
-        const __m128i hi = blend_wide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), draw_alpha);
+        const __m128i lo = blend_wide<full_alpha>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), draw_alpha);
+        const __m128i hi = blend_wide<full_alpha>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), draw_alpha);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha_mask));
     }
     if (i + 2 <= n) {
         const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = blend_wide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), draw_alpha);
+        const __m128i lo = blend_wide<full_alpha>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), draw_alpha);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, zero), alpha_mask));
         i += 2;
     }
     if (i < n) blend_row_plain(dst + i, src + i, n - i, alpha);
+}
+#endif
+
+void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
+#if defined(__SSE2__)
+    if (alpha >= 255) {
+        blend_row_sse2<true>(dst, src, n, 255);
+    } else {
+        blend_row_sse2<false>(dst, src, n, alpha);
+    }
 #else
     blend_row_plain(dst, src, n, alpha);
 #endif
+}
+
+void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>& out) {
+    out.resize(static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height) * 4);
+    std::uint16_t* w = out.data();
+    const std::size_t n = static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height);
+    for (std::size_t i = 0; i < n; ++i, w += 4) {
+        const Pixel s = src.pixels[i];
+        const unsigned a = div255((s >> 24) * std::min(alpha, 255u));
+        w[0] = static_cast<std::uint16_t>((s & 0xff) * a);
+        w[1] = static_cast<std::uint16_t>(((s >> 8) & 0xff) * a);
+        w[2] = static_cast<std::uint16_t>(((s >> 16) & 0xff) * a);
+        w[3] = static_cast<std::uint16_t>(255 - a);
+    }
+}
+
+namespace {
+
+void blend_weighted_row_plain(Pixel* dst, const std::uint16_t* w, int n) {
+    for (int i = 0; i < n; ++i, w += 4) {
+        const Pixel d = dst[i];
+        const unsigned ia = w[3];
+        const unsigned b = div255(w[0] + (d & 0xff) * ia);
+        const unsigned g = div255(w[1] + ((d >> 8) & 0xff) * ia);
+        const unsigned r = div255(w[2] + ((d >> 16) & 0xff) * ia);
+        dst[i] = opaque_black | (r << 16) | (g << 8) | b;
+    }
+}
+
+// The alpha lane comes out as garbage and is overwritten with 255.
+void blend_weighted_row(Pixel* dst, const std::uint16_t* w, int n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(opaque_black));
+    auto two = [](__m128i weights, __m128i d16) {
+        const __m128i ia = _mm_shufflehi_epi16(_mm_shufflelo_epi16(weights, 0xff), 0xff);
+        return div255_wide(_mm_add_epi16(weights, _mm_mullo_epi16(d16, ia)));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4, w += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = two(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = two(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8)), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha_mask));
+    }
+    if (i + 2 <= n) {
+        const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = two(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_unpacklo_epi8(d, zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, zero), alpha_mask));
+        i += 2;
+        w += 8;
+    }
+    if (i < n) blend_weighted_row_plain(dst + i, w, n - i);
+#else
+    blend_weighted_row_plain(dst, w, n);
+#endif
+}
+
+}  // namespace
+
+void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y) {
+    if (weights == nullptr || width <= 0 || height <= 0) return;
+    const Span s = clip(t, x, y, width, height);
+    if (empty(s)) return;
+    for (int py = s.y0; py < s.y1; ++py) {
+        const std::uint16_t* from = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
+        blend_weighted_row(row_of(t, py) + s.x0, from, s.x1 - s.x0);
+    }
 }
 
 void fill_rect(const Target& t, Rect r, Pixel colour) {
@@ -179,6 +259,26 @@ const TurnTable& turn_table() {
     return table;
 }
 
+std::int64_t floor_div(std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }  // d > 0
+std::int64_t ceil_div(std::int64_t n, std::int64_t d) { return -floor_div(-n, d); }
+
+// The steps i in [lo, hi) of a row where 0 <= p0 + i * step < limit, within [0, n).
+void inside_steps(std::int64_t p0, std::int64_t step, std::int64_t limit, int n, int& lo, int& hi) {
+    std::int64_t first = 0;
+    std::int64_t end = n;
+    if (step > 0) {
+        first = ceil_div(-p0, step);
+        end = ceil_div(limit - p0, step);
+    } else if (step < 0) {
+        first = floor_div(p0 - limit, -step) + 1;
+        end = floor_div(p0, -step) + 1;
+    } else if (p0 < 0 || p0 >= limit) {
+        end = 0;
+    }
+    lo = static_cast<int>(std::clamp<std::int64_t>(std::max<std::int64_t>(first, lo), 0, n));
+    hi = static_cast<int>(std::clamp<std::int64_t>(std::min<std::int64_t>(end, hi), 0, n));
+}
+
 }  // namespace
 
 // A frame pixel (X, Y) shows the texel under its centre turned back about the
@@ -201,7 +301,6 @@ void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int d
     const std::int64_t ext_y2 = std::abs(dst.w * sn) + std::abs(dst.h * c);
     const std::int64_t cx2 = 2LL * dst.x + dst.w;  // doubled centre
     const std::int64_t cy2 = 2LL * dst.y + dst.h;
-    auto floor_div = [](std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
     const std::int64_t bx0 = floor_div((cx2 << 16) - ext_x2, 2LL << 16);
     const std::int64_t bx1 = -floor_div(-((cx2 << 16) + ext_x2), 2LL << 16);
     const std::int64_t by0 = floor_div((cy2 << 16) - ext_y2, 2LL << 16);
@@ -217,30 +316,28 @@ void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int d
     const auto step_u = static_cast<std::int64_t>((Wide{2 * c} * kx) >> 16);  // per frame pixel to the right
     const auto step_v = static_cast<std::int64_t>((Wide{-2 * sn} * ky) >> 16);
     std::array<Pixel, max_row> gathered;
-    const std::uint64_t pw = static_cast<std::uint64_t>(part.w);
-    const std::uint64_t ph = static_cast<std::uint64_t>(part.h);
+    const std::int64_t u_limit = static_cast<std::int64_t>(part.w) << 32;
+    const std::int64_t v_limit = static_cast<std::int64_t>(part.h) << 32;
     for (int py = s.y0; py < s.y1; ++py) {
         const std::int64_t dx2 = 2LL * s.x0 + 1 - cx2;
         const std::int64_t dy2 = 2LL * py + 1 - cy2;
         const std::int64_t u2 = dx2 * c + dy2 * sn + half_w;  // doubled, 16.16, from the left edge
         const std::int64_t v2 = -dx2 * sn + dy2 * c + half_h;
-        auto u = static_cast<std::int64_t>((Wide{u2} * kx) >> 16);  // texel units, 32.32
-        auto v = static_cast<std::int64_t>((Wide{v2} * ky) >> 16);
-        int first = -1;
-        int last = -1;
-        const int n = s.x1 - s.x0;
-        for (int i = 0; i < n; ++i, u += step_u, v += step_v) {
-            const std::uint64_t tx = static_cast<std::uint64_t>(u >> 32);
-            const std::uint64_t ty = static_cast<std::uint64_t>(v >> 32);
-            if (u >= 0 && v >= 0 && tx < pw && ty < ph) {
-                gathered[static_cast<std::size_t>(i)] = texel_row(src, part.y + static_cast<int>(ty))[part.x + static_cast<int>(tx)];
-                if (first < 0) first = i;
-                last = i;
-            } else {
-                gathered[static_cast<std::size_t>(i)] = 0;
-            }
+        const auto u0 = static_cast<std::int64_t>((Wide{u2} * kx) >> 16);  // texel units, 32.32
+        const auto v0 = static_cast<std::int64_t>((Wide{v2} * ky) >> 16);
+        // Only the steps whose sample lies inside the part are walked.
+        int lo = 0;
+        int hi = s.x1 - s.x0;
+        inside_steps(u0, step_u, u_limit, hi, lo, hi);
+        inside_steps(v0, step_v, v_limit, hi, lo, hi);
+        if (lo >= hi) continue;
+        std::int64_t u = u0 + lo * step_u;
+        std::int64_t v = v0 + lo * step_v;
+        Pixel* out = gathered.data();
+        for (int i = lo; i < hi; ++i, u += step_u, v += step_v) {
+            *out++ = texel_row(src, part.y + static_cast<int>(v >> 32))[part.x + static_cast<int>(u >> 32)];
         }
-        if (first >= 0) blend_row(row_of(t, py) + s.x0 + first, gathered.data() + first, last - first + 1, a);
+        blend_row(row_of(t, py) + s.x0 + lo, gathered.data(), hi - lo, a);
     }
 }
 

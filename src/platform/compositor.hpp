@@ -67,6 +67,14 @@ void blend_scaled(const Target& t, const Texels& src, Rect part, Rect dst, int a
 // about dst's centre, by inverse mapping of every covered pixel's centre.
 void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha);
 
+// A small source image made ready for blending with one draw alpha: per
+// pixel four 16-bit lanes in the frame's byte order, B, G, R times the
+// pixel's alpha a and, in the last lane, 255 - a (a = the texel's alpha times
+// the draw's, rounded). Blending from it gives exactly the pixels of
+// blend_scaled, with a multiply per channel less; sparks and shots are drawn so.
+void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>& out);
+void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y);
+
 // One row of n source pixels blended over n frame pixels with the draw's
 // alpha (0..255): the loop behind every blended draw (SSE2 where the
 // processor has it), and the plain loop that gives the same pixels.

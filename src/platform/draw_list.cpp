@@ -8,6 +8,12 @@ void run_command(const Target& target, const DrawCommand& c, const Point* points
         case DrawCommand::Kind::points: plot_points(target, points + c.first_point, c.point_count, c.colour); break;
         case DrawCommand::Kind::copy: copy_opaque(target, c.src, c.part, c.dst.x, c.dst.y); break;
         case DrawCommand::Kind::blend:
+            if (c.weights != nullptr) {
+                blend_weighted(target, c.weights, c.src.width, c.src.height, c.dst.x, c.dst.y);
+            } else {
+                blend_scaled(target, c.src, c.part, c.dst, c.alpha);
+            }
+            break;
         case DrawCommand::Kind::text: blend_scaled(target, c.src, c.part, c.dst, c.alpha); break;
         case DrawCommand::Kind::turned: blend_turned(target, c.src, c.part, c.dst, c.degrees, c.alpha); break;
     }

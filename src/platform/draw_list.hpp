@@ -15,6 +15,9 @@ struct DrawCommand {
     enum class Kind : std::uint8_t { fill, points, copy, blend, turned, text };
     Kind kind = Kind::fill;
     Texels src;                  // copy, blend, turned, text
+    // blend of a whole small sprite at its own size: the sprite made ready for
+    // this alpha (make_weights), or nullptr
+    const std::uint16_t* weights = nullptr;
     std::uint64_t version = 0;   // changes whenever the source pixels change
     Rect part;                   // the source part
     Rect dst;                    // fill: the box; others: where the part lands (unturned)

@@ -179,7 +179,7 @@ DrawCommand source_command(const SpriteSlot& s, DrawCommand::Kind kind) {
 
 // Sprites are always drawn onto the frame, whatever drawing target is open.
 void blit(Screen::Impl& m, int id, int x, int y, bool keyed) {
-    const SpriteSlot* s = m.drawable(id);
+    SpriteSlot* s = m.drawable(id);
     if (s == nullptr) return;
     SDL_Rect part;
     int shift_x = 0;
@@ -188,6 +188,7 @@ void blit(Screen::Impl& m, int id, int x, int y, bool keyed) {
     DrawCommand c = source_command(*s, keyed ? DrawCommand::Kind::blend : DrawCommand::Kind::copy);
     c.part = {part.x, part.y, part.w, part.h};
     c.dst = {x + shift_x, y + shift_y, part.w, part.h};
+    if (keyed && part.w == s->image.width && part.h == s->image.height) c.weights = m.weights_of(*s, 255);
     m.draw(c);
 }
 
@@ -269,13 +270,14 @@ void Screen::quad_draw_alpha(int quad, int x, int y, int alpha) {
     Impl& m = *impl_;
     const QuadSlot& q = m.quads[static_cast<std::size_t>(quad)];
     if (!q.present || q.width <= 0 || q.height <= 0) return;
-    const SpriteSlot* s = m.drawable(q.sprite);
+    SpriteSlot* s = m.drawable(q.sprite);
     if (s == nullptr) return;
     const int angle = q.angle % 360;
     DrawCommand c = source_command(*s, angle == 0 ? DrawCommand::Kind::blend : DrawCommand::Kind::turned);
     c.dst = {x, y, q.width, q.height};
     c.alpha = std::min(alpha, 255);
     c.degrees = angle;  // clockwise about dst's centre
+    if (angle == 0 && q.width == s->image.width && q.height == s->image.height) c.weights = m.weights_of(*s, c.alpha);
     m.draw(c);
 }
 

@@ -79,6 +79,9 @@ struct SpriteSlot {
     SDL_Rect clip{-1, -1, -1, -1};
     std::vector<Pixel> texels;   // the image ready for the frame, made at the first draw after a change
     std::uint64_t version = 0;   // of texels
+    // Small sprites made ready per draw alpha (make_weights), made at the
+    // first draw with that alpha; emptied with texels.
+    std::array<std::vector<std::uint16_t>, 256> weights{};
     bool dirty = true;      // pixels or key changed since texels were made
 };
 
@@ -182,7 +185,10 @@ struct Screen::Impl {
     void release_sprite(SpriteSlot& s);
     // The frame-ready pixels of a sprite, made again after a change; nullptr
     // when it has none.
-    const SpriteSlot* drawable(int id);
+    SpriteSlot* drawable(int id);
+    // The sprite made ready for blending whole at its size with this alpha;
+    // nullptr for sprites too large to keep such copies of.
+    const std::uint16_t* weights_of(SpriteSlot& s, int alpha);
 
     // drawing on the frame: composed now, and kept when recording
     void draw(const DrawCommand& command);

@@ -17,15 +17,31 @@ void keyed_texels(const Image& image, Color key, std::vector<Pixel>& out) {
     }
 }
 
-const SpriteSlot* Screen::Impl::drawable(int id) {
+namespace {
+
+// Sparks, shots, the HUD's digits and the enemies are far below this; the
+// boss, the previews and the banner are drawn straight from their texels.
+constexpr int max_weighted_pixels = 64 * 64;
+
+}  // namespace
+
+SpriteSlot* Screen::Impl::drawable(int id) {
     SpriteSlot* s = sprite(id);
     if (s == nullptr || !s->present || s->image.empty()) return nullptr;
     if (s->dirty) {
         keyed_texels(s->image, s->key, s->texels);
+        for (std::vector<std::uint16_t>& w : s->weights) w.clear();
         s->version = ++versions;
         s->dirty = false;
     }
     return s;
+}
+
+const std::uint16_t* Screen::Impl::weights_of(SpriteSlot& s, int alpha) {
+    if (s.image.width * s.image.height > max_weighted_pixels || alpha <= 0 || alpha > 255) return nullptr;
+    std::vector<std::uint16_t>& w = s.weights[static_cast<std::size_t>(alpha)];
+    if (w.empty()) make_weights({s.texels.data(), s.image.width, s.image.height}, static_cast<unsigned>(alpha), w);
+    return w.data();
 }
 
 }  // namespace ombrast::platform

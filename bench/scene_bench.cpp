@@ -1,0 +1,156 @@
+// The frame's cost taken apart, per heavy scene, side by side in one run:
+// the simulation alone (the game's frame with composing switched off), our
+// drawing of the frame's draw list, the same list through SDL's software
+// renderer, the pixel floor (as many pixels blended by one loop over
+// contiguous memory), heap allocations per frame, and the window's present
+// (only where there is a display). Times are milliseconds per frame;
+// "x_frame" figures are ratios to a 60 Hz frame.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "alloc_counter.hpp"
+#include "platform/screen_internal.hpp"
+#include "scenes.hpp"
+#include "sdl_reference.hpp"
+
+namespace ombrast::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::DrawCommand;
+using platform::Pixel;
+
+constexpr double frame_ms = 1000.0 / 60.0;
+
+double ms_since(Clock::time_point& t) {
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+    t = now;
+    return ms;
+}
+
+// Pixels the list blends, each draw clipped to the screen.
+long long blended_pixels(const platform::DrawList& list) {
+    long long n = 0;
+    for (const DrawCommand& c : list.commands) {
+        if (c.kind != DrawCommand::Kind::blend && c.kind != DrawCommand::Kind::turned &&
+            c.kind != DrawCommand::Kind::text) {
+            continue;
+        }
+        const long long w = std::min(c.dst.x + c.dst.w, 1024) - std::max(c.dst.x, 0);
+        const long long h = std::min(c.dst.y + c.dst.h, 768) - std::max(c.dst.y, 0);
+        if (w > 0 && h > 0) n += w * h;
+    }
+    return n;
+}
+
+// A window for the present column, opened once; none without a display.
+platform::Screen* window_screen() {
+    static std::unique_ptr<platform::Screen> window = [] {
+        std::unique_ptr<platform::Screen> w;
+        if (const char* d = std::getenv("DISPLAY"); d == nullptr || *d == 0) return w;
+        std::string error;
+        w = platform::Screen::open(platform::DisplayOptions{.headless = false, .windowed = true}, error);
+        if (w) w->set_frame_rate(0);
+        return w;
+    }();
+    return window.get();
+}
+
+// Source pixels for the floor: a spark's alpha pattern, repeated.
+std::vector<Pixel> floor_source() {
+    std::vector<Pixel> src(1024 * 768);
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = (static_cast<Pixel>((i * 37) % 256) << 24) | 0x00c08040u;
+    return src;
+}
+
+void scene_parts(benchmark::State& state, const SceneSpec& spec) {
+    Scene scene = make_scene(spec, true);
+    if (!scene.game) {
+        state.SkipWithError("no headless screen");
+        return;
+    }
+    platform::Screen::Impl& impl = scene.screen->internals();
+    platform::DrawList list;
+    impl.recording = &list;
+    impl.compose = false;
+    SdlReference reference;
+    std::vector<Pixel> frame(1024 * 768, platform::opaque_black);
+    const platform::Target target{frame.data(), 1024, 768, 0, 768};
+    const std::vector<Pixel> source = floor_source();
+    std::vector<Pixel> floor_frame(frame.size(), platform::opaque_black);
+    platform::Screen* window = window_screen();
+
+    double sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
+    std::uint64_t allocs = 0;
+    for (auto _ : state) {
+        list.clear();
+        const std::uint64_t a0 = allocations();
+        Clock::time_point t = Clock::now();
+        scene.step();
+        sim += ms_since(t);
+        platform::replay(target, list);
+        ours += ms_since(t);
+        allocs += allocations() - a0;
+        reference.replay(list);
+        sdl += ms_since(t);
+        long long n = blended_pixels(list);
+        while (n > 0) {
+            const int run = static_cast<int>(std::min<long long>(n, static_cast<long long>(source.size())));
+            platform::blend_row(floor_frame.data(), source.data(), run, 255);
+            n -= run;
+        }
+        benchmark::DoNotOptimize(floor_frame.data());
+        floor += ms_since(t);
+        if (window != nullptr) {
+            std::copy(frame.begin(), frame.end(), window->internals().frame.begin());
+            t = Clock::now();
+            window->flip();
+            present += ms_since(t);
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    Game& g = *scene.game;
+    state.counters["enemies"] = static_cast<double>(g.entities.count());
+    state.counters["shots"] = static_cast<double>(g.shots.count());
+    state.counters["sparks"] = static_cast<double>(g.particles.count());
+    state.counters["sim_ms"] = sim / frames;
+    state.counters["ours_ms"] = ours / frames;
+    state.counters["sdl_ms"] = sdl / frames;
+    state.counters["floor_ms"] = floor / frames;
+    state.counters["ours/sdl"] = ours / sdl;
+    state.counters["ours/floor"] = floor > 0 ? ours / floor : 0;
+    state.counters["frame/16.7"] = (sim + ours) / frames / frame_ms;
+    state.counters["allocs/frame"] = static_cast<double>(allocs) / frames;
+    if (window != nullptr) {
+        state.counters["present_ms"] = present / frames;
+        state.counters["window/16.7"] = (sim + ours + present) / frames / frame_ms;
+    }
+}
+
+const std::vector<SceneSpec> scene_specs{
+    {SceneKind::Menu, 0},          {SceneKind::EndlessWave, 10}, {SceneKind::EndlessWave, 50},
+    {SceneKind::EndlessWave, 100}, {SceneKind::EndlessWave, 300}, {SceneKind::Rings, 5},
+    {SceneKind::Rings, 10},        {SceneKind::BossPhase, 1},    {SceneKind::BossPhase, 3},
+    {SceneKind::BossPhase, 5},
+};
+
+[[maybe_unused]] const bool registered = [] {
+    for (const SceneSpec& spec : scene_specs) {
+        benchmark::RegisterBenchmark(("Scene/" + spec.name()).c_str(),
+                                     [spec](benchmark::State& s) { scene_parts(s, spec); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace ombrast::bench
