@@ -321,8 +321,9 @@ void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int d
     for (int py = s.y0; py < s.y1; ++py) {
         const std::int64_t dx2 = 2LL * s.x0 + 1 - cx2;
         const std::int64_t dy2 = 2LL * py + 1 - cy2;
-        const std::int64_t u2 = dx2 * c + dy2 * sn + half_w;  // doubled, 16.16, from the left edge
-        const std::int64_t v2 = -dx2 * sn + dy2 * c + half_h;
+        // Half a pixel back, as SDL's rotation samples: the texel whose corner is nearest.
+        const std::int64_t u2 = dx2 * c + dy2 * sn + half_w - (1 << 16);  // doubled, 16.16, from the left edge
+        const std::int64_t v2 = -dx2 * sn + dy2 * c + half_h - (1 << 16);
         const auto u0 = static_cast<std::int64_t>((Wide{u2} * kx) >> 16);  // texel units, 32.32
         const auto v0 = static_cast<std::int64_t>((Wide{v2} * ky) >> 16);
         // Only the steps whose sample lies inside the part are walked.
