@@ -4,6 +4,9 @@
 
 #include "alloc_counter.hpp"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
 
@@ -17,12 +20,27 @@ void __libc_free(void* p);
 namespace {
 
 std::atomic<std::uint64_t> allocation_count{0};
+// While set, the first allocations print where they come from (stderr).
+std::atomic<int> traced_allocations{0};
+thread_local bool tracing = false;
+
+void trace() {
+    if (traced_allocations.load(std::memory_order_relaxed) <= 0 || tracing) return;
+    tracing = true;
+    traced_allocations.fetch_sub(1);
+    void* frames[16];
+    const int n = backtrace(frames, 16);
+    backtrace_symbols_fd(frames, n, 2);
+    (void)!write(2, "--\n", 3);
+    tracing = false;
+}
 
 }  // namespace
 
 extern "C" {
 void* malloc(std::size_t size) {
     allocation_count.fetch_add(1, std::memory_order_relaxed);
+    trace();
     return __libc_malloc(size);
 }
 void* calloc(std::size_t n, std::size_t size) {
@@ -39,5 +57,6 @@ void free(void* p) { __libc_free(p); }
 namespace ombrast::bench {
 
 std::uint64_t allocations() { return allocation_count.load(std::memory_order_relaxed); }
+void trace_allocations(int n) { traced_allocations.store(n); }
 
 }  // namespace ombrast::bench

@@ -7,5 +7,7 @@
 namespace ombrast::bench {
 
 std::uint64_t allocations();
+// The next n allocations print their call stacks (to find a stray one).
+void trace_allocations(int n);
 
 }  // namespace ombrast::bench

@@ -20,6 +20,7 @@
 #include "platform/screen_internal.hpp"
 #include "scenes.hpp"
 #include "sdl_reference.hpp"
+#include "weapons/particles.hpp"
 
 namespace ombrast::bench {
 namespace {
@@ -90,6 +91,10 @@ void scene_parts(benchmark::State& state, const SceneSpec& spec) {
     platform::Screen* window = window_screen();
 
     double sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
+    if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) {
+        scene.step();  // the list reaches its size
+        trace_allocations(20);
+    }
     std::uint64_t allocs = 0;
     for (auto _ : state) {
         list.clear();
@@ -100,6 +105,7 @@ void scene_parts(benchmark::State& state, const SceneSpec& spec) {
         platform::replay(target, list);
         ours += ms_since(t);
         allocs += allocations() - a0;
+        trace_allocations(0);
         reference.replay(list);
         sdl += ms_since(t);
         long long n = blended_pixels(list);
@@ -151,6 +157,38 @@ const std::vector<SceneSpec> scene_specs{
     }
     return true;
 }();
+
+}  // namespace
+}  // namespace ombrast::bench
+
+namespace ombrast::bench {
+namespace {
+
+// The particle step alone (move, draw call, fade) over the sparks of ten rings
+// per frame, composing off: nanoseconds per particle.
+void particle_step(benchmark::State& state) {
+    Scene scene = make_scene({SceneKind::Rings, 10}, true);
+    if (!scene.game) {
+        state.SkipWithError("no headless screen");
+        return;
+    }
+    scene.screen->internals().compose = false;
+    Game& g = *scene.game;
+    double ns = 0;
+    double stepped = 0;
+    const std::uint64_t before = allocations();
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) emit_ring_explosion(g, 150 + (i * 173) % 724, 120 + (i * 211) % 528);
+        stepped += static_cast<double>(g.particles.count());
+        const Clock::time_point t0 = Clock::now();
+        update_particles(g);
+        ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    }
+    state.counters["sparks"] = static_cast<double>(g.particles.count());
+    state.counters["ns/particle"] = ns / stepped;
+    state.counters["allocs/step"] = static_cast<double>(allocations() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(particle_step)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ombrast::bench

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/main_loop.hpp"
+#include "platform/screen_internal.hpp"
 #include "app/startup.hpp"
 #include "levels/boss.hpp"
 #include "levels/endless_waves.hpp"
@@ -16,8 +17,9 @@ namespace {
 #endif
 
 // Long enough for trails to reach their full length (sparks live 43 frames)
-// and for the first volleys of every enemy to fly.
-constexpr int warm_up_frames = 240;
+// and for the shots of every enemy to fill the arena, so that the lists have
+// reached their size. Composing is off meanwhile (it changes nothing in play).
+constexpr int warm_up_frames = 600;
 constexpr int boss_hp_max = 100;
 
 void begin_playing(Game& g, int level) {
@@ -105,7 +107,9 @@ Scene make_scene(const SceneSpec& spec, bool headless) {
         case SceneKind::Menu:
             break;
     }
+    s.screen->internals().compose = false;
     for (int i = 0; i < warm_up_frames; ++i) s.step();
+    s.screen->internals().compose = true;
     return s;
 }
 

@@ -270,6 +270,7 @@ void Screen::quad_draw_alpha(int quad, int x, int y, int alpha) {
     Impl& m = *impl_;
     const QuadSlot& q = m.quads[static_cast<std::size_t>(quad)];
     if (!q.present || q.width <= 0 || q.height <= 0) return;
+    if (!m.compose && m.recording == nullptr) return;  // nothing would come of it
     SpriteSlot* s = m.drawable(q.sprite);
     if (s == nullptr) return;
     const int angle = q.angle % 360;

@@ -3,6 +3,8 @@
 // the heading of angle a is (sin_deg(a), -cos_deg(a)).
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace ombrast {
 
@@ -11,12 +13,43 @@ struct AngleTables {
     std::array<double, 361> cos_table{};
 };
 
-// Built once on first use and never changed afterwards.
-const AngleTables& angle_tables();
+AngleTables build_angle_tables();
+
+// Built once on first use and never changed afterwards. Inline, like the
+// lookups below: the particle, shot and entity steps call them every frame.
+inline const AngleTables& angle_tables() {
+    static const AngleTables tables = build_angle_tables();
+    return tables;
+}
+
+namespace detail {
+
+// Index 0..360: negative angles wrap up into 0..359, angles above 360 down into
+// 1..360, so that 360 itself (and every positive multiple of it) reads entry 360.
+inline int table_index(int angle) {
+    if (angle < 0) {
+        const int r = angle % 360;
+        return r < 0 ? r + 360 : 0;
+    }
+    if (angle > 360) {
+        const int r = angle % 360;
+        return r == 0 ? 360 : r;
+    }
+    return angle;
+}
+
+inline int saturate(double rounded) {
+    if (std::isnan(rounded)) return 0;
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
+}
+
+}  // namespace detail
 
 // Any integer angle: below 0 add 360, above 360 subtract 360; 360 stays 360.
-double sin_deg(int angle);
-double cos_deg(int angle);
+inline double sin_deg(int angle) { return angle_tables().sin_table[static_cast<std::size_t>(detail::table_index(angle))]; }
+inline double cos_deg(int angle) { return angle_tables().cos_table[static_cast<std::size_t>(detail::table_index(angle))]; }
 
 // Direction from (x1, y1) to (x2, y2) in single precision, between 180 and 540.
 // Two equal points give 180 (straight down), a defined value instead of 0/0.
@@ -27,9 +60,16 @@ double distance(double x1, double y1, double x2, double y2);
 
 // Nearest integer, ties to the even neighbour. NaN gives 0; values beyond the
 // int range saturate, so no conversion is ever undefined.
-int nearest(double value);
+// Below 2^51 the sum with 1.5 * 2^52 has whole-number steps, so the
+// processor's own rounding (to even) does it; the same result as nearbyint.
+inline int nearest(double value) {
+    constexpr double exact_below = 2251799813685248.0;  // 2^51
+    constexpr double shifter = 6755399441055744.0;      // 1.5 * 2^52
+    if (std::fabs(value) < exact_below) return detail::saturate((value + shifter) - shifter);
+    return detail::saturate(std::nearbyint(value));
+}
 
 // The platform's round in mode 2: nearest, halves away from zero (same guards).
-int round_half_away(double value);
+inline int round_half_away(double value) { return detail::saturate(std::round(value)); }
 
 }  // namespace ombrast

@@ -81,6 +81,28 @@ TEST(Nearest, TiesGoToTheEvenNeighbour) {
     for (const Case& c : cases) EXPECT_EQ(nearest(c.value), c.expected) << c.value;
 }
 
+// nearest rounds without a library call below 2^51; it must agree with the
+// processor's round-to-even everywhere, at the edge of that range too.
+TEST(Nearest, AgreesWithNearbyintOnEveryKindOfValue) {
+    std::vector<double> values{0.5, -0.5, 1e9 + 0.5, -1e9 - 0.5, 2147483646.5, 2147483647.5, -2147483648.5,
+                               2251799813685248.0, 2251799813685247.5, -2251799813685247.5, 4503599627370497.0,
+                               1e-300, -0.0};
+    std::uint64_t bits = 0x9e3779b97f4a7c15ull;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        const double scale = std::ldexp(1.0, static_cast<int>(bits % 40) - 8);
+        values.push_back((static_cast<double>(bits >> 11) / 9007199254740992.0 - 0.5) * scale);
+        values.push_back(std::floor(values.back()) + 0.5);  // an exact half
+    }
+    for (const double v : values) {
+        const double r = std::nearbyint(v);
+        const int want = r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(r);
+        ASSERT_EQ(nearest(v), want) << v;
+    }
+}
+
 TEST(RoundHalfAway, HalvesGoAwayFromZero) {
     EXPECT_EQ(round_half_away(2.5), 3);
     EXPECT_EQ(round_half_away(-2.5), -3);
