@@ -192,3 +192,41 @@ BENCHMARK(particle_step)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ombrast::bench
+
+namespace ombrast::bench {
+namespace {
+
+// One recorded frame of a scene composed again and again: our drawing alone,
+// steadier than the per-frame figure above.
+void compose_recorded(benchmark::State& state, const SceneSpec& spec) {
+    Scene scene = make_scene(spec, true);
+    if (!scene.game) {
+        state.SkipWithError("no headless screen");
+        return;
+    }
+    platform::DrawList list;
+    scene.screen->internals().recording = &list;
+    scene.step();
+    scene.screen->internals().recording = nullptr;
+    std::vector<Pixel> frame(1024 * 768, platform::opaque_black);
+    const platform::Target target{frame.data(), 1024, 768, 0, 768};
+    for (auto _ : state) {
+        platform::replay(target, list);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["draws"] = static_cast<double>(list.commands.size());
+    state.counters["blended_px"] = static_cast<double>(blended_pixels(list));
+}
+
+[[maybe_unused]] const bool registered_compose = [] {
+    for (const SceneSpec& spec : {SceneSpec{SceneKind::EndlessWave, 300}, SceneSpec{SceneKind::Rings, 10},
+                                  SceneSpec{SceneKind::BossPhase, 3}, SceneSpec{SceneKind::Menu, 0}}) {
+        benchmark::RegisterBenchmark(("Compose/" + spec.name()).c_str(),
+                                     [spec](benchmark::State& s) { compose_recorded(s, spec); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace ombrast::bench

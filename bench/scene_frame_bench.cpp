@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -43,6 +44,50 @@ void whole_frames(benchmark::State& state, const SceneSpec& spec, bool headless)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("WholeFrame/window/" + spec.name()).c_str(),
                                      [spec](benchmark::State& s) { whole_frames(s, spec, false); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace ombrast::bench
+
+namespace ombrast::bench {
+namespace {
+
+// Played as a player sees it: in a window, paced to 60 frames per second.
+// A frame that takes longer than a tick and a half shows as a stutter.
+void paced_window(benchmark::State& state, const SceneSpec& spec) {
+    if (const char* d = std::getenv("DISPLAY"); d == nullptr || *d == 0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Scene scene = make_scene(spec, false);
+    if (!scene.game) {
+        state.SkipWithError("no window");
+        return;
+    }
+    scene.screen->set_frame_rate(60);
+    int late = 0;
+    int frames = 0;
+    auto last = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        scene.step();
+        const auto now = std::chrono::steady_clock::now();
+        if (std::chrono::duration<double, std::milli>(now - last).count() > 25.0) ++late;
+        last = now;
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["late_frames"] = late;
+}
+
+[[maybe_unused]] const bool registered_paced = [] {
+    for (const SceneSpec& spec : {SceneSpec{SceneKind::EndlessWave, 300}, SceneSpec{SceneKind::Rings, 10}}) {
+        benchmark::RegisterBenchmark(("PacedWindow/" + spec.name()).c_str(),
+                                     [spec](benchmark::State& s) { paced_window(s, spec); })
+            ->Iterations(300)
+            ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -18,8 +18,9 @@ namespace {
 
 // Long enough for trails to reach their full length (sparks live 43 frames)
 // and for the shots of every enemy to fill the arena, so that the lists have
-// reached their size. Composing is off meanwhile (it changes nothing in play).
+// reached their size. Composing is off meanwhile but for the last frames (it changes nothing in play).
 constexpr int warm_up_frames = 600;
+constexpr int composed_warm_up_frames = 60;  // the last ones: texts and sprites made ready
 constexpr int boss_hp_max = 100;
 
 void begin_playing(Game& g, int level) {
@@ -108,8 +109,10 @@ Scene make_scene(const SceneSpec& spec, bool headless) {
             break;
     }
     s.screen->internals().compose = false;
-    for (int i = 0; i < warm_up_frames; ++i) s.step();
-    s.screen->internals().compose = true;
+    for (int i = 0; i < warm_up_frames; ++i) {
+        if (i == warm_up_frames - composed_warm_up_frames) s.screen->internals().compose = true;
+        s.step();
+    }
     return s;
 }
 

@@ -11,6 +11,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// Eight pixels at a time where the processor has AVX2, chosen at run time;
+// the same integer steps as the SSE2 and plain loops, so the same pixels.
+#define OMBRAST_AVX2_LOOPS 1
+#endif
 
 namespace ombrast::platform {
 namespace {
@@ -109,7 +115,58 @@ void blend_row_sse2(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
 }
 #endif
 
+#if defined(OMBRAST_AVX2_LOOPS)
+namespace {
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2") != 0;
+    return yes;
+}
+
+__attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+template <bool full_alpha>
+__attribute__((target("avx2"))) inline __m256i blend_wide_avx2(__m256i s16, __m256i d16, __m256i draw_alpha) {
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+    if constexpr (!full_alpha) a = div255_avx2(_mm256_mullo_epi16(a, draw_alpha));
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return div255_avx2(_mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, ia)));
+}
+
+// Unpacking and packing work within each 128-bit half, so pixels keep their places.
+template <bool full_alpha>
+__attribute__((target("avx2"))) void blend_row_avx2(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i draw_alpha = _mm256_set1_epi16(static_cast<short>(alpha));
+    const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha_mask), zero)) == -1) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i lo = blend_wide_avx2<full_alpha>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), draw_alpha);
+        const __m256i hi = blend_wide_avx2<full_alpha>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), draw_alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha_mask));
+    }
+    if (i < n) blend_row_sse2<full_alpha>(dst + i, src + i, n - i, alpha);
+}
+
+}  // namespace
+#endif
+
 void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (has_avx2()) {
+        if (alpha >= 255) {
+            blend_row_avx2<true>(dst, src, n, 255);
+        } else {
+            blend_row_avx2<false>(dst, src, n, alpha);
+        }
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     if (alpha >= 255) {
         blend_row_sse2<true>(dst, src, n, 255);
@@ -149,7 +206,7 @@ void blend_weighted_row_plain(Pixel* dst, const std::uint16_t* w, int n) {
 }
 
 // The alpha lane comes out as garbage and is overwritten with 255.
-void blend_weighted_row(Pixel* dst, const std::uint16_t* w, int n) {
+void blend_weighted_row_sse2(Pixel* dst, const std::uint16_t* w, int n) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(opaque_black));
@@ -175,6 +232,40 @@ void blend_weighted_row(Pixel* dst, const std::uint16_t* w, int n) {
 #else
     blend_weighted_row_plain(dst, w, n);
 #endif
+}
+
+#if defined(OMBRAST_AVX2_LOOPS)
+__attribute__((target("avx2"))) inline __m256i weighted_two_avx2(__m256i weights, __m256i d16) {
+    const __m256i ia = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(weights, 0xff), 0xff);
+    return div255_avx2(_mm256_add_epi16(weights, _mm256_mullo_epi16(d16, ia)));
+}
+
+// The weights of pixels 0-3 and 4-7 are regrouped as 0, 1, 4, 5 and 2, 3, 6, 7:
+// the halves in which the frame's pixels unpack.
+__attribute__((target("avx2"))) void blend_weighted_row_avx2(Pixel* dst, const std::uint16_t* w, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
+    int i = 0;
+    for (; i + 8 <= n; i += 8, w += 32) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16));
+        const __m256i lo = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x20), _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x31), _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha_mask));
+    }
+    if (i < n) blend_weighted_row_sse2(dst + i, w, n - i);
+}
+#endif
+
+void blend_weighted_row(Pixel* dst, const std::uint16_t* w, int n) {
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (has_avx2()) {
+        blend_weighted_row_avx2(dst, w, n);
+        return;
+    }
+#endif
+    blend_weighted_row_sse2(dst, w, n);
 }
 
 }  // namespace

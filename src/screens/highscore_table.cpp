@@ -115,7 +115,13 @@ void draw_table(Game& game) {
         HighscoreEntry& entry = game.highscores[static_cast<std::size_t>(i)];
         const Color colour = row_colour(i);
         const int y = first_row_y + row_spacing * i;
-        screen.draw_text(10, y, row_text(game, entry), colour);
+        // Only the row being named is copied (with its cursor): a stored name of
+        // any length is drawn from where it is.
+        if (entry.naming == 1) {
+            screen.draw_text(10, y, row_text(game, entry), colour);
+        } else {
+            screen.draw_text(10, y, entry.name, colour);
+        }
         const std::string score = std::to_string(entry.score);
         screen.draw_text(score_right_edge - screen.text_width(score), y, score, colour);
     }
