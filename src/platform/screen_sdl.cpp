@@ -91,7 +91,8 @@ bool Screen::Impl::open_headless(std::string& error) {
 }
 
 bool Screen::Impl::open_window(bool windowed, std::string& error) {
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window is shown only once it has been fitted to the desktop.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? SDL_WINDOW_HIDDEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // Full screen starts at the desktop's own size, so the window covers the
     // screen even where no window manager honours the full-screen request.
     int x = SDL_WINDOWPOS_CENTERED;
@@ -110,6 +111,10 @@ bool Screen::Impl::open_window(bool windowed, std::string& error) {
         return false;
     }
     fullscreen = !windowed;
+    if (windowed) {
+        fit_windowed();
+        SDL_ShowWindow(window);
+    }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) {
@@ -128,19 +133,6 @@ bool Screen::Impl::open_window(bool windowed, std::string& error) {
     SDL_ShowCursor(SDL_DISABLE);
     locate_pointer();
     return true;
-}
-
-// Desktop full screen and the window take turns; the display mode is never changed.
-void Screen::Impl::switch_fullscreen() {
-    if (window == nullptr) return;
-    fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreen) {
-        SDL_SetWindowSize(window, screen_width, screen_height);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-    choose_vsync();  // the window may now be on another display
-    locate_pointer();
 }
 
 // Where the pointer stands now, for when the window moved or changed size
@@ -221,6 +213,7 @@ void Screen::Impl::present() {
     const Box box = letterbox(out_w, out_h);
     const SDL_Rect shown{box.x, box.y, box.w, box.h};
     SDL_RenderCopy(renderer, target, nullptr, &shown);
+    draw_arena_edge(box, out_w, out_h);
     SDL_RenderPresent(renderer);
     SDL_SetRenderTarget(renderer, target);
 }
@@ -252,7 +245,8 @@ void Screen::Impl::handle_event(const SDL_Event& event) {
                     close = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    locate_pointer();
+                case SDL_WINDOWEVENT_MOVED:
+                    keep_figure();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focus_gained_at = event.window.timestamp;
@@ -273,6 +267,7 @@ void Screen::Impl::handle_event(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             window_mouse_x = event.motion.x;
             window_mouse_y = event.motion.y;
+            pointer_hold.moved(event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN: {
             const std::uint8_t bit = button_bit(event.button.button);
@@ -329,6 +324,13 @@ InputFrame Screen::Impl::device_frame() {
         shown = letterbox(w, h);
     }
     window_to_logical(shown, window_mouse_x, window_mouse_y, frame.mouse_x, frame.mouse_y);
+    if (pointer_hold.holding()) {
+        frame.mouse_x = pointer_hold.x();
+        frame.mouse_y = pointer_hold.y();
+    }
+    figure_x = frame.mouse_x;
+    figure_y = frame.mouse_y;
+    figure_shown = true;
     frame.buttons = static_cast<std::uint8_t>((buttons_held | buttons_tapped) & ~buttons_ignored);
     frame.keys = keys_held | keys_tapped;
     buttons_tapped = 0;
@@ -369,6 +371,7 @@ bool Screen::active() const {
 InputFrame Screen::poll_devices() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) impl_->handle_event(event);
+    impl_->refit_to_frame();
     return impl_->device_frame();
 }
 
