@@ -28,6 +28,13 @@ namespace ombrast::platform {
 bool sdl_session_acquire(bool headless, std::string& error);
 void sdl_session_release();
 
+// --- the window on the desktop (window_switch.cpp) -------------------------
+// The window manager draws the window's frame a moment after it is shown;
+// until then its size is unknown, and the window is fitted again once it is.
+constexpr std::uint32_t frame_wait_ms = 2000;
+// Where a new window goes on the first display, before its frame is known.
+Box first_windowed_area();
+
 // --- colours ---------------------------------------------------------------
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;

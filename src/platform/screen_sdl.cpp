@@ -91,8 +91,7 @@ bool Screen::Impl::open_headless(std::string& error) {
 }
 
 bool Screen::Impl::open_window(bool windowed, std::string& error) {
-    // A window is shown only once it has been fitted to the desktop.
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? SDL_WINDOW_HIDDEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // Full screen starts at the desktop's own size, so the window covers the
     // screen even where no window manager honours the full-screen request.
     int x = SDL_WINDOWPOS_CENTERED;
@@ -105,16 +104,20 @@ bool Screen::Impl::open_window(bool windowed, std::string& error) {
         w = desktop.w;
         h = desktop.h;
     }
+    if (windowed) {
+        const Box area = first_windowed_area();  // fitted again once the window's frame is known
+        x = area.x;
+        y = area.y;
+        w = area.w;
+        h = area.h;
+    }
     window = SDL_CreateWindow("Ombrast", x, y, w, h, flags);
     if (window == nullptr) {
         error = std::string("window: ") + SDL_GetError();
         return false;
     }
     fullscreen = !windowed;
-    if (windowed) {
-        fit_windowed();
-        SDL_ShowWindow(window);
-    }
+    if (windowed) refit_until = SDL_GetTicks() + frame_wait_ms;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) {

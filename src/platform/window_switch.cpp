@@ -11,14 +11,10 @@
 namespace ombrast::platform {
 namespace {
 
-// The window manager draws the window's frame a moment after it is shown;
-// until then its size is unknown, and the window is fitted again once it is.
-constexpr std::uint32_t frame_wait_ms = 2000;
 // The arena's edge: one pixel of dark grey, just outside the picture.
 constexpr std::uint8_t edge_grey = 0x40;
 
-Box usable_area(SDL_Window* window) {
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+Box usable_area(int display) {
     SDL_Rect r{0, 0, screen_width, screen_height};
     if (SDL_GetDisplayUsableBounds(display, &r) != 0) SDL_GetDisplayBounds(display, &r);
     return {r.x, r.y, r.w, r.h};
@@ -32,7 +28,11 @@ Margins window_frame(SDL_Window* window) {
 
 bool buttons_down() { return SDL_GetGlobalMouseState(nullptr, nullptr) != 0; }
 
+Box usable_area(SDL_Window* window) { return usable_area(std::max(0, SDL_GetWindowDisplayIndex(window))); }
+
 }  // namespace
+
+Box first_windowed_area() { return windowed_area(usable_area(0), Margins{}); }
 
 // Windowed: 1024x768 where it fits the desktop's usable area, smaller otherwise, centred.
 void Screen::Impl::fit_windowed() {
