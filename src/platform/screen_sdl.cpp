@@ -138,8 +138,7 @@ bool Screen::Impl::open_window(bool windowed, std::string& error) {
     return true;
 }
 
-// Where the pointer stands now, for when the window moved or changed size
-// under a pointer that has not moved since (no motion event tells us).
+// Where the pointer stands when the window opens, before any motion event.
 void Screen::Impl::locate_pointer() {
     int gx = 0;
     int gy = 0;

@@ -51,6 +51,11 @@ protected:
         step();
     }
     void hold_left(bool down) { input.buttons = down ? platform::button_left : 0; }
+    int energy_balls() {
+        int n = 0;
+        for (const Shot& s : game->shots) n += s.kind == ShotKind::EnergyBall ? 1 : 0;
+        return n;
+    }
 
     // The trace of this frame without its frame number.
     json state() {
@@ -94,7 +99,7 @@ TEST_F(PauseTest, ABallHeldThroughThePauseStaysHeld) {
     step();
     step();
     ASSERT_NE(game->held_ball, nullptr);
-    const std::size_t shots = game->shots.count();
+    const int balls = energy_balls();
     tap(p);
     Shot* const ball = game->held_ball;
     ASSERT_NE(ball, nullptr);
@@ -103,7 +108,7 @@ TEST_F(PauseTest, ABallHeldThroughThePauseStaysHeld) {
     step();
     EXPECT_EQ(game->held_ball, ball);
     EXPECT_EQ(game->mouse_button_frames, 5);  // paused frames are not counted
-    EXPECT_LE(game->shots.count(), shots + 0u);  // enemy shots may only have gone, no new ball
+    EXPECT_EQ(energy_balls(), balls);
 }
 
 // Pressing the button while paused and holding it into the running game
