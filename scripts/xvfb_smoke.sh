@@ -47,7 +47,7 @@ fail() {
     exit 1
 }
 
-"$exe" --windowed --trace "$work/trace.jsonl" >"$work/game.out" 2>"$work/game.err" &
+"$exe" --windowed --data "$work/Data" --trace "$work/trace.jsonl" >"$work/game.out" 2>"$work/game.err" &
 game=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ombrast$' 2>/dev/null | head -n 1)

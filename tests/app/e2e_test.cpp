@@ -142,12 +142,14 @@ protected:
         }
     }
 
-    // Runs the game in the working directory with no display at all.
+    // Runs the game in the working directory, on the data copy there, with no display at all.
     Outcome run(const std::vector<std::string>& args,
                 const std::vector<std::pair<std::string, std::string>>& env = {}) {
         const fs::path out_path = dir_ / "stdout.txt";
         const fs::path err_path = dir_ / "stderr.txt";
-        std::vector<std::string> words = {OMBRAST_EXECUTABLE};
+        // The build tree's own Data/ beside the executable would win over the
+        // working directory's: the copy is named.
+        std::vector<std::string> words = {OMBRAST_EXECUTABLE, "--data", (dir_ / "Data").string()};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
