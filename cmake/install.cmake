@@ -12,6 +12,23 @@ configure_file(${CMAKE_SOURCE_DIR}/data/ombrast.desktop.in
 configure_file(${CMAKE_SOURCE_DIR}/data/ombrast.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/desktop/${OMBRAST_APP_ID}.metainfo.xml @ONLY)
 
+# The metainfo's screenshot, taken by the game itself; it is published at the
+# homepage under the name the metainfo gives. Not made by sanitizer builds,
+# which would only be slower at it.
+if(NOT OMBRAST_SANITIZE)
+  set(OMBRAST_SCREENSHOT ${CMAKE_BINARY_DIR}/screenshots/boss.png)
+  add_custom_command(
+    OUTPUT ${OMBRAST_SCREENSHOT}
+    COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:ombrast> -DDATA=${OMBRAST_DATA_DIR}
+            -DSCRIPT=${CMAKE_SOURCE_DIR}/data/screenshot_script.txt -DOUTPUT=${OMBRAST_SCREENSHOT}
+            -P ${CMAKE_SOURCE_DIR}/cmake/game_screenshot.cmake
+    DEPENDS ombrast game_data ${CMAKE_SOURCE_DIR}/data/screenshot_script.txt
+            ${CMAKE_SOURCE_DIR}/cmake/game_screenshot.cmake
+    COMMENT "Taking the metainfo's screenshot with the game"
+    VERBATIM)
+  add_custom_target(metainfo_screenshot ALL DEPENDS ${OMBRAST_SCREENSHOT})
+endif()
+
 install(TARGETS ombrast RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The data as the build made it; the player's files (the highscore table, the
