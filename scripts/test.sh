@@ -11,7 +11,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 scripts/setup.sh release
 (cd build/release && ctest --output-on-failure -j "$jobs")
 # The Debian package of that release build, and what it holds.
-scripts/check_package.sh "$(scripts/package.sh | tail -n 1)"
+deb=$(scripts/package.sh | tail -n 1)
+scripts/check_package.sh "$deb"
 
 scripts/setup.sh sanitize
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

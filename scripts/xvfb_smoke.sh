@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A real window under Xvfb: start the game windowed, see its icon, click a menu tile, open
-# "Steuerung", take a screenshot with F12, leave with Esc twice and require exit
-# code 0 and the PNG in Data/Screens.
+# A real window under Xvfb: start the game windowed, see its icon, click a menu
+# tile, open "Steuerung", take a screenshot with F12, leave with Esc twice and
+# require exit code 0 and the PNG in Data/Screens.
 #
 # Usage: xvfb_smoke.sh OMBRAST_EXECUTABLE DATA_DIR
 # Exit codes: 0 passed, 1 failed, 77 skipped (no xvfb-run or xdotool).
