@@ -4,7 +4,8 @@
 # it must find its data, keep the highscore table, the screenshots and the
 # player's own key map in $XDG_DATA_HOME/ombrast and write nothing into the
 # installed tree. Then the same game from a portable copy (the program beside
-# its Data/), which keeps writing into that Data/. The desktop entry and the
+# its Data/), which keeps writing into that Data/, and the program alone started
+# in the directory that holds Data/, which does the same. The desktop entry and the
 # metainfo must pass their validators, and the manual page must name every
 # option of --help.
 #
@@ -122,5 +123,19 @@ play "$work/xdg-unused" "$portable/ombrast" --headless --input "$work/game.txt" 
 [ "$(cat "$work/portable.out")" = "$portable/Data/Screens/Screen_0.png" ] || fail "F12 printed '$(cat "$work/portable.out")'"
 [ ! -e "$work/xdg-unused" ] || fail "the portable game made a user data directory"
 [ -z "$(ls -A "$elsewhere")" ] || fail "the portable game wrote into its working directory"
+
+# --- the program alone, started where Data/ is (the rule of old) ---------------
+mkdir -p "$work/bare" "$work/here"
+cp "$build/ombrast" "$work/bare/"
+mv "$portable/Data" "$work/here/Data"
+rm -f "$work/here/Data/Screens/"*.png
+printf 'B|5\r\nA|10\r\n' >"$work/here/Data/Highscore.txt"
+(cd "$work/here" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME="$work/xdg-unused" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$work/bare/ombrast" --headless --input "$work/visit.txt" \
+    --frames 500 >"$work/here.out" 2>"$work/here.err") || fail "the game in Data's directory failed: $(cat "$work/here.err")"
+[ "$(cat "$work/here.out")" = "$work/here/Data/Screens/Screen_0.png" ] || fail "F12 printed '$(cat "$work/here.out")'"
+[ "$(cat "$work/here/Data/Highscore.txt")" = "$(printf 'A|10\r\nB|5\r')" ] ||
+    fail "the table in Data/ was not rewritten sorted: $(cat -v "$work/here/Data/Highscore.txt")"
+[ ! -e "$work/xdg-unused" ] || fail "the game in Data's directory made a user data directory"
 
 echo "install_test: passed"
