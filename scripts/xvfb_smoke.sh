@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A real window under Xvfb, which has no window manager. On a 1280x1024
-# screen: start the game windowed (1024x768, centred), switch to full screen
-# and back with F11 (the figure stays, the pointer is sent to it), click a menu
-# tile, open "Steuerung", take a screenshot with F12, leave with a click, start
-# a game, pause and resume it with P, leave with Esc twice and require exit
-# code 0, the PNG in Data/Screens and all of it in the frame trace. On an
-# 800x600 screen: the window opens fully visible.
+# screen: start the game windowed (1024x768, centred), see its icon, switch to
+# full screen and back with F11 (the figure stays, the pointer is sent to it),
+# click a menu tile, open "Steuerung", take a screenshot with F12, leave with a
+# click, start a game, pause and resume it with P, leave with Esc twice and
+# require exit code 0, the PNG in Data/Screens and all of it in the frame
+# trace. On an 800x600 screen: the window opens fully visible.
 #
 # Usage: xvfb_smoke.sh OMBRAST_EXECUTABLE DATA_DIR
 # Exit codes: 0 passed, 1 failed, 77 skipped (no xvfb-run or xdotool).
@@ -57,12 +57,19 @@ fail() {
 }
 
 trace="$work/trace-$XVFB_SMOKE_SCREEN.jsonl"
-"$exe" --windowed --trace "$trace" >"$work/game.out" 2>"$work/game.err" &
+"$exe" --windowed --data "$work/Data" --trace "$trace" >"$work/game.out" 2>"$work/game.err" &
 game=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ombrast$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "the window did not appear"
 sleep 1
+# The window shows the game's icon (Data/Icon.png, 256 pixels square).
+if command -v xprop >/dev/null 2>&1; then
+    case "$(xprop -id "$window" -f _NET_WM_ICON 32c -len 16 _NET_WM_ICON 2>/dev/null)" in
+        *"= 256, 256"*) ;;
+        *) fail "the window has no 256x256 icon" ;;
+    esac
+fi
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
 sleep 0.5
 
