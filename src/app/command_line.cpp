@@ -44,6 +44,9 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
     auto* replay =
         app.add_option("--replay", options.replay_path, "Play a recorded input script back (with its recorded seed)")
             ->type_name("FILE");
+    app.add_flag("--mute", options.mute, "Start with the sound off (M switches it in the menu and while playing)");
+    app.add_option("--audio-out", options.audio_out_path, "Write what is heard to a WAV file, 1/60 s per frame")
+        ->type_name("FILE.wav");
     input->excludes(replay);
     headless->excludes(app.get_option("--windowed"));
 }
@@ -105,7 +108,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     const std::pair<const char*, const std::string*> paths[] = {{"--input", &options.input_path},
                                                                 {"--replay", &options.replay_path},
                                                                 {"--record", &options.record_path},
-                                                                {"--trace", &options.trace_path}};
+                                                                {"--trace", &options.trace_path},
+                                                                {"--audio-out", &options.audio_out_path}};
     for (const auto& [name, path] : paths) {
         if (app.count(name) > 0 && path->empty()) {
             return usage_error(std::string(name) + ": the file name is empty", app.help());

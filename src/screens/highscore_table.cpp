@@ -96,8 +96,11 @@ std::string typed_name_text(const Game& game) {
 // The named row takes this frame's typed text, then Backspace, then the cursor.
 std::string row_text(Game& game, HighscoreEntry& entry) {
     if (entry.naming != 1) return entry.name;
-    entry.name += typed_name_text(game);
-    if (game.key_table[platform::scan::backspace].held == 1 && !entry.name.empty()) entry.name.pop_back();
+    const std::string typed = typed_name_text(game);
+    entry.name += typed;
+    const bool erase = game.key_table[platform::scan::backspace].held == 1 && !entry.name.empty();
+    if (erase) entry.name.pop_back();
+    if (erase || !typed.empty()) game.sounds.add(Sound::KeyTyped, 512);
     std::string text = entry.name;
     if (game.blink_frames < cursor_frames) text += separator;
     return text;

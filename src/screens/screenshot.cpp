@@ -20,7 +20,10 @@ void screenshot_step(Game& game) {
     if (!game.input.key_released(platform::scan::f12)) return;
     game.screen.sprite_grab(sprite::screenshot, 0, 0, platform::screen_width, platform::screen_height);
     const std::string name = next_screenshot_name(game.files);
-    game.screen.sprite_save(sprite::screenshot, game.files.resolve(name).string());
+    // The shutter is heard only when the picture was saved.
+    if (game.screen.sprite_save(sprite::screenshot, game.files.resolve(name).string())) {
+        game.sounds.add(Sound::Screenshot, 512);
+    }
 }
 
 }  // namespace ombrast

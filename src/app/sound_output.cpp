@@ -1,0 +1,51 @@
+#include "app/sound_output.hpp"
+
+namespace ombrast {
+
+SoundMix sound_mix(Sound sound) {
+    switch (sound) {
+        // Weapons that fire every few frames keep a gap, so a volley is a
+        // rhythm, not a buzz; the boss's spiral fires every frame.
+        case Sound::Laser: return {1.0f, 3};
+        case Sound::EnemyBall: return {1.0f, 3};
+        case Sound::BossShot: return {1.0f, 6};
+        case Sound::BallStrike: return {1.0f, 2};
+        case Sound::PlayerHit: return {1.0f, 4};
+        case Sound::KeyTyped: return {1.0f, 1};
+        default: return {1.0f, 1};
+    }
+}
+
+bool SoundOutput::open(const Game& game, const SoundSettings& settings, std::string& error) {
+    std::vector<platform::EffectFile> files;
+    for (int i = 0; i < sound_count; ++i) {
+        const Sound s = static_cast<Sound>(i);
+        const SoundMix mix = sound_mix(s);
+        const std::string name = "Sounds/" + std::string(sound_name(s)) + ".wav";
+        files.push_back(platform::EffectFile{game.files.resolve(name).string(), mix.gain, mix.min_gap_frames});
+    }
+    sound_ = platform::Sound::open(
+        platform::SoundOptions{.device = settings.device, .muted = settings.muted, .record_path = settings.record_path},
+        files, error);
+    return sound_ != nullptr;
+}
+
+void SoundOutput::after_frame(const Game& game, const platform::InputFrame& input) {
+    if (!sound_) return;
+    // Like every key action, on release; never while a name is typed, where M is a letter.
+    const bool m_down = input.keys[scan_sound::m];
+    const bool toggles = game.running_state == GameState::Menu || game.running_state == GameState::Playing;
+    if (m_was_down_ && !m_down && toggles) sound_->set_muted(!sound_->muted());
+    m_was_down_ = m_down;
+    for (const SoundEvent& e : game.sounds) sound_->start(static_cast<int>(e.sound), e.x, e.times);
+    sound_->end_frame();
+}
+
+bool SoundOutput::close(std::string& error) {
+    if (!sound_) return true;
+    const bool ok = sound_->close(error);
+    sound_.reset();
+    return ok;
+}
+
+}  // namespace ombrast
