@@ -1,6 +1,7 @@
 #include "platform/sound.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,21 @@ constexpr int block_bytes = 2 * samples_per_frame * 2;  // stereo, 16 bits
 // so a sound card clock running slower than the game's never piles up delay.
 constexpr Uint32 refill_frames = 2;
 constexpr Uint32 most_queued_frames = 6;
+
+// ALSA prints its own complaints on stderr when the machine has no sound card,
+// but no card only means a silent game. Its error handler is replaced before
+// SDL looks for a card; the library stays loaded (the returned handle) until
+// the audio is closed, so SDL finds it with the quiet handler in place.
+void alsa_silent(const char*, int, const char*, int, const char*, ...) {}
+
+void* quiet_alsa() {
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(alsa_silent);
+    return library;
+}
 
 // Mono 16-bit samples at 44100 Hz from a WAV file; empty when it cannot be read.
 std::vector<std::int16_t> load_wav(const std::string& path) {
@@ -81,6 +97,7 @@ Sound::~Sound() {
 
 bool Sound::open_device() {
     // No sound card is no fault: the game is silent then, and says nothing.
+    alsa_ = quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audio_subsystem_ = true;
     SDL_AudioSpec want{};
@@ -143,6 +160,10 @@ bool Sound::close(std::string& error) {
     if (audio_subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audio_subsystem_ = false;
+    }
+    if (alsa_ != nullptr) {
+        dlclose(alsa_);
+        alsa_ = nullptr;
     }
     if (recording_ == nullptr) return true;
     // A WAV holds at most 4 GiB of data; a longer recording keeps its samples

@@ -54,6 +54,7 @@ private:
     Mixer mixer_;
     std::uint32_t device_ = 0;   // SDL audio device id; 0: none
     bool audio_subsystem_ = false;
+    void* alsa_ = nullptr;       // ALSA, held with its messages silenced while SDL may use it
     std::FILE* recording_ = nullptr;
     std::string recording_path_;
     std::uint64_t recorded_bytes_ = 0;

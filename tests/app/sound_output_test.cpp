@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -181,6 +182,10 @@ TEST_F(SoundOutputTest, ADroppedInFileReplacesASoundTheOthersStaySilentWhenMissi
 }
 
 TEST_F(SoundOutputTest, NoSoundFolderNoDeviceNoError) {
+    // ALSA itself: on a machine without a sound card it finds none and would complain.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = driver != nullptr ? driver : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
     ::testing::internal::CaptureStderr();
     testing::HeadlessGame headless(dir_);
     Game& game = *headless;
@@ -192,6 +197,8 @@ TEST_F(SoundOutputTest, NoSoundFolderNoDeviceNoError) {
     out.after_frame(game, {});
     EXPECT_TRUE(out.close(error));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    if (driver != nullptr) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(SoundOutputTest, AnUncreatableRecordingIsTheOnlyFailure) {
