@@ -4,14 +4,15 @@ namespace ombrast {
 
 SoundMix sound_mix(Sound sound) {
     switch (sound) {
-        // Weapons that fire every few frames keep a gap, so a volley is a
-        // rhythm, not a buzz; the boss's spiral fires every frame.
-        case Sound::Laser: return {1.0f, 3};
-        case Sound::EnemyBall: return {1.0f, 3};
+        // Weapons that fire every few frames keep a gap, so that five turrets
+        // together make a rhythm, not a buzz; the boss's spiral fires every frame.
+        case Sound::EnemyBall: return {1.0f, 5};
+        case Sound::Laser: return {1.0f, 4};
+        case Sound::GreenBall: return {1.0f, 3};
+        case Sound::Missile: return {1.0f, 3};
         case Sound::BossShot: return {1.0f, 6};
         case Sound::BallStrike: return {1.0f, 2};
         case Sound::PlayerHit: return {1.0f, 4};
-        case Sound::KeyTyped: return {1.0f, 1};
         default: return {1.0f, 1};
     }
 }
