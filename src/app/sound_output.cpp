@@ -12,7 +12,8 @@ SoundMix sound_mix(Sound sound) {
         case Sound::Missile: return {1.0f, 3};
         case Sound::BossShot: return {1.0f, 6};
         case Sound::BallStrike: return {1.0f, 2};
-        case Sound::PlayerHit: return {1.0f, 4};
+        // A fan of fifteen balls drains life in many small hits: one sting is enough.
+        case Sound::PlayerHit: return {1.0f, 8};
         default: return {1.0f, 1};
     }
 }

@@ -57,8 +57,8 @@ Buffer shield_block() {
 }
 
 Buffer player_hit() {
-    Buffer b(0.3);
-    b.add(Note{0, 0.3, 200, 80, Wave::SoftSquare, 0.8, env(0.003, 0.03, 5), 30, 0.06});
+    Buffer b(0.22);
+    b.add(Note{0, 0.22, 200, 90, Wave::SoftSquare, 0.8, env(0.003, 0.02, 5), 30, 0.06});
     b.add(Noise{0, 0.15, 2500, 400, 0.5, env(0.002, 0.0, 5), false, 7});
     b.finish(0.42);
     return b;
@@ -180,7 +180,7 @@ Buffer boss_phase() {
         const double f = i % 2 == 0 ? 466.16 : 349.23;
         b.add(Note{0.15 * i, 0.15, f, f, Wave::SoftSquare, 1.0, env(0.005, 0.08, 3)});
     }
-    b.finish(0.3);
+    b.finish(0.22);
     return b;
 }
 
