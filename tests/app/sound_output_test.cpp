@@ -159,7 +159,7 @@ TEST_F(SoundOutputTest, ADroppedInFileReplacesASoundTheOthersStaySilentWhenMissi
     SoundOutput out;
     std::string error;
     ASSERT_TRUE(
-        out.open(game, SoundSettings{.device = true, .muted = false, .record_path = (dir_ / "o.wav").string()}, error));
+        out.open(game, SoundSettings{.device = false, .muted = false, .record_path = (dir_ / "o.wav").string()}, error));
     frame(game, out);
     game.sounds.add(Sound::GameStart, 512);  // unreadable: silent
     game.sounds.add(Sound::BallCreate, 512);  // missing: silent
