@@ -18,13 +18,24 @@ SoundMix sound_mix(Sound sound) {
     }
 }
 
+namespace {
+
+// A player's own Sounds/NAME.wav among his files (an installed game's data is
+// read-only) replaces the game's.
+std::string effect_path(const Game& game, Sound s) {
+    const std::string name = "Sounds/" + std::string(sound_name(s)) + ".wav";
+    if (game.player_files.file_size(name) > 0) return game.player_files.resolve(name).string();
+    return game.files.resolve(name).string();
+}
+
+}  // namespace
+
 bool SoundOutput::open(const Game& game, const SoundSettings& settings, std::string& error) {
     std::vector<platform::EffectFile> files;
     for (int i = 0; i < sound_count; ++i) {
         const Sound s = static_cast<Sound>(i);
         const SoundMix mix = sound_mix(s);
-        const std::string name = "Sounds/" + std::string(sound_name(s)) + ".wav";
-        files.push_back(platform::EffectFile{game.files.resolve(name).string(), mix.gain, mix.min_gap_frames});
+        files.push_back(platform::EffectFile{effect_path(game, s), mix.gain, mix.min_gap_frames});
     }
     sound_ = platform::Sound::open(
         platform::SoundOptions{.device = settings.device, .muted = settings.muted, .record_path = settings.record_path},

@@ -32,7 +32,8 @@ SoundMix sound_mix(Sound sound);
 
 class SoundOutput {
 public:
-    // Loads every effect from Sounds/ of the game's data directory. False, with
+    // Loads every effect from Sounds/ of the player's files or else of the
+    // game's data directory. False, with
     // the reason in error, only when the recording cannot be created.
     bool open(const Game& game, const SoundSettings& settings, std::string& error);
     // After a frame: M in the frame's input (released), then the frame's sounds.

@@ -181,6 +181,31 @@ TEST_F(SoundOutputTest, ADroppedInFileReplacesASoundTheOthersStaySilentWhenMissi
     EXPECT_EQ(testing::peak(wav, (silent_frames + 31) * samples_per_frame, 10 * samples_per_frame), 0);
 }
 
+TEST_F(SoundOutputTest, ThePlayersOwnSoundReplacesTheInstalledOne) {
+    const fs::path installed = dir_ / "installed";
+    const fs::path own = dir_ / "own";
+    fs::create_directories(installed / "Sounds");
+    fs::create_directories(own / "Sounds");
+    write_u8_wav(installed / "Sounds" / "won.wav", 0.1);  // 6 frames
+    write_u8_wav(own / "Sounds" / "won.wav", 0.5);        // 30 frames
+    testing::HeadlessGame headless(installed);
+    Game& game = *headless;
+    game.player_files = platform::Files(own);
+    SoundOutput out;
+    std::string error;
+    ASSERT_TRUE(
+        out.open(game, SoundSettings{.device = false, .muted = false, .record_path = (dir_ / "o.wav").string()}, error));
+    game.sounds.add(Sound::Won, 512);
+    for (int f = 0; f < 40; ++f) {
+        out.after_frame(game, {});
+        game.sounds.clear();
+    }
+    ASSERT_TRUE(out.close(error)) << error;
+    const testing::Wav wav = testing::read_wav(dir_ / "o.wav");
+    ASSERT_TRUE(wav.ok);
+    EXPECT_GT(testing::rms(wav, 20 * samples_per_frame, 5 * samples_per_frame), 1000) << "the longer, own file";
+}
+
 TEST_F(SoundOutputTest, NoSoundFolderNoDeviceNoError) {
     // ALSA itself: on a machine without a sound card it finds none and would complain.
     const char* driver = std::getenv("SDL_AUDIODRIVER");
