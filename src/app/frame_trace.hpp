@@ -3,14 +3,17 @@
 // frame's flip, so two runs can be compared field by field.
 //
 // Names: frame, game_state (a number: 0 Menu, 1 Playing, 2 Highscores,
-// 3 Controls), level, endless_mode, life, score, mouse_x, mouse_y,
-// mouse_button_frames, menu_tile, banner_level, banner_frame, result_title
-// (UTF-8), held_ball (index into shots, -1 for none), particles (their number),
+// 3 Controls), paused (true while P holds the game still), level,
+// endless_mode, life, score, mouse_x, mouse_y, mouse_button_frames, menu_tile,
+// banner_level, banner_frame, result_title (UTF-8), held_ball (index into
+// shots, -1 for none), particles (their number),
 // boss {active, hp, hp_max, x, y, phase, angle, attack_timer, death_frames},
 // entities (list order; every field of the record, segments as five indices
 // into the entity list, -1 for an empty slot), shots (list order; every field),
 // and, only while game_state is Highscores, highscores: the eleven entries
-// {name (UTF-8), score, naming}. Integers are written as integers; reals in the
+// {name (UTF-8), score, naming}; last, sounds: the sounds started in the frame
+// in the order first heard, {sound (its file name without ".wav"), x (pixels),
+// times (starts in the frame)}. Integers are written as integers; reals in the
 // shortest form that reads back to the same double, always with a '.' or an
 // exponent; a real that is not finite is written as null.
 

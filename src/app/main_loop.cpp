@@ -18,6 +18,8 @@ void new_game_reset(Game& game) {
     game.particles.clear();
     game.shots.clear();
     game.banner_frame = 0;
+    game.paused = false;  // a game left paused with Esc does not start the next one paused
+    game.frozen_picture = false;
 }
 
 void enter_state(Game& game) {
@@ -44,6 +46,7 @@ void enter_state(Game& game) {
 }
 
 FrameResult run_frame(Game& game) {
+    game.sounds.clear();
     // A frame loop ends only after a flip, so a state set during a frame starts
     // with the next pass; when it was set twice, the last value counts.
     if (!game.state_entered || game.game_state != game.running_state) {

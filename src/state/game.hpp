@@ -17,6 +17,7 @@
 #include "state/key_entry.hpp"
 #include "state/particle.hpp"
 #include "state/shot.hpp"
+#include "state/sound_events.hpp"
 
 namespace ombrast {
 
@@ -26,11 +27,12 @@ enum class GameState : int { Menu = 0, Playing = 1, Highscores = 2, Controls = 3
 
 struct Game {
     Game(platform::Screen& screen_, platform::Files files_, std::uint64_t seed)
-        : screen(screen_), files(std::move(files_)), rng(seed) {}
+        : screen(screen_), files(std::move(files_)), player_files(files), rng(seed) {}
 
     // Services
     platform::Screen& screen;
     platform::Files files;   // rooted at the data directory after start-up
+    platform::Files player_files;  // highscores, screenshots, own key maps: the data directory or the player's
     platform::Random rng;    // the one generator behind every random draw
     platform::Input input;
 
@@ -50,6 +52,8 @@ struct Game {
     std::int64_t score = 0;
     Shot* held_ball = nullptr;  // the energy ball being held, or none
     int mouse_button_frames = 0;  // frames the left button has been down while playing
+    bool paused = false;          // P stopped the running game; P again goes on
+    bool frozen_picture = false;  // the arena picture for the pause look was taken
 
     // Menu
     int menu_tile = 0;            // selected tile 0..30
@@ -88,6 +92,9 @@ struct Game {
     std::array<HighscoreEntry, highscore_rows + 1> highscores{};
     int blink_frames = 0;
     bool save_highscores = true;  // false while a replay plays: the table is not written
+
+    // What was heard this frame; emptied when a frame starts, played after it
+    SoundEvents sounds;
 };
 
 }  // namespace ombrast
