@@ -385,6 +385,17 @@ TEST_F(HighscoresDrawingTest, ALongStoredNameIsCutOnScreenAndKeptWholeInTheFile)
     EXPECT_EQ(read_file(file), long_name + "|2147483647\r\n");
 }
 
+// A stored name of a megabyte is cut like a short one: only the head that
+// could ever fit is measured (once per length tried), so the table shows at once.
+TEST_F(HighscoresDrawingTest, AMegabyteNameIsCutLikeAShortOne) {
+    enter_from_menu();
+    std::string huge(1 << 20, 'W');
+    huge[5] = 'i';  // a narrow letter, if the face is not monospaced
+    EXPECT_EQ(fitted_name(*game, huge), fitted_name(*game, huge.substr(0, 100)));
+    EXPECT_LE(name_width(*game, fitted_name(*game, huge)), name_width_limit);
+    EXPECT_EQ(fitted_name(*game, huge).back(), '\x85');
+}
+
 TEST_F(HighscoresDrawingTest, TheRowBeingNamedIsFramedAndTheGuidanceSaysHowToGoOn) {
     game->screen.font_load(font::guidance, "Arial", 20);
     write_file(file, ten_rows());
