@@ -177,13 +177,8 @@ std::vector<std::string> Files::read_lines(std::string_view name) const {
 }
 
 bool Files::replace_lines(std::string_view name, const std::vector<std::string>& lines, std::string* error) const {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-        text += "\r\n";
-    }
     std::string why;
-    if (replace_file(resolve(name), text, why)) return true;
+    if (replace_file(resolve(name), join_lines(lines), why)) return true;
     if (error != nullptr) *error = why;
     return false;
 }
@@ -280,6 +275,15 @@ std::vector<std::string> split_lines(std::string_view text) {
     }
     if (start < text.size()) lines.emplace_back(text.substr(start));
     return lines;
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
 }
 
 KeyValueFile KeyValueFile::parse(std::string_view bytes) {

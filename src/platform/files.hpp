@@ -61,6 +61,9 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
 // Splits text into lines at CR, LF or CR LF; a last line without an ending counts.
 std::vector<std::string> split_lines(std::string_view text);
 
+// The text of the lines as the game writes them: each ends in CR LF.
+std::string join_lines(const std::vector<std::string>& lines);
+
 // A key=value preference file. Rules:
 // - a UTF-8 byte order mark means the rest is UTF-8; keys and values are then
 //   converted to Windows-1252;

@@ -88,6 +88,12 @@ std::optional<Image> png_decode(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     }
     png_set_read_fn(png, &cursor, read_from_memory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A fuzzer cannot forge checksums: without this every changed byte would
+    // stop at the first chunk and the decoder behind it would go untried.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_user_limits(png, max_dimension, max_dimension);
     png_read_info(png, info);
 
