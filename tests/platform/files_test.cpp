@@ -224,18 +224,21 @@ TEST_F(FilesTest, TwoGamesSavingWhileAThirdReadsNeverShowAPartialTable) {
     EXPECT_EQ(ombrast::testing::entries_in(dir), 1u) << "no temporary file is left";
 }
 
-// A game killed at any moment of its save leaves the old table or the new one.
-TEST_F(FilesTest, AKilledSaveNeverLeavesAnEmptyOrPartialTable) {
+// Games killed at any moment of their saves (two at once, as when both share
+// one Data/) leave the old table or a new one, whole.
+TEST_F(FilesTest, KilledSavesNeverLeaveAnEmptyOrPartialTable) {
     write_file(dir / "Highscore.txt", table_text('a'));
     const std::string a = table_text('a'), b = table_text('b');
     for (int round = 0; round < 40; ++round) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        const pid_t saver = start_saver(files, round % 2 == 0 ? 'b' : 'a', until);
-        ASSERT_GT(saver, 0);
+        const pid_t savers[] = {start_saver(files, 'a', until), start_saver(files, 'b', until)};
         // Kill times spread over a few milliseconds, so they land at every step of a save.
-        std::this_thread::sleep_for(std::chrono::microseconds(150 + 97 * round));
-        kill(saver, SIGKILL);
-        EXPECT_EQ(exit_status(saver), 128 + SIGKILL);
+        std::this_thread::sleep_for(std::chrono::microseconds(300 + 97 * round));
+        for (pid_t saver : savers) {
+            ASSERT_GT(saver, 0);
+            kill(saver, SIGKILL);
+        }
+        for (pid_t saver : savers) EXPECT_EQ(exit_status(saver), 128 + SIGKILL);
         const std::string seen = read_file(dir / "Highscore.txt");
         ASSERT_TRUE(seen == a || seen == b) << "round " << round << ": " << seen.size() << " bytes";
     }
