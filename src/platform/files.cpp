@@ -200,7 +200,9 @@ bool replace_file(const std::filesystem::path& path, std::string_view bytes, std
         ::unlink(temporary.c_str());
         return false;
     };
-    if (::fchmod(fd.get(), mode_for(*target)) != 0) return fail("cannot set the permissions");
+    // Best effort: where the file system keeps no permission bits the file
+    // stays mkstemp's 0600, never more open than wanted, and the save goes on.
+    ::fchmod(fd.get(), mode_for(*target));
     if (!write_all(fd.get(), bytes)) return fail("cannot write");
     if (fsync_retrying(fd.get()) != 0) return fail("cannot sync");
     if (!fd.close()) return fail("cannot write");
