@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
+command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing; scripts/setup.sh installs it" >&2; exit 1; }
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 build=build/fuzz
