@@ -20,13 +20,14 @@ struct FontSpec {
 };
 
 // Loaded in this order.
-constexpr std::array<FontSpec, 6> fonts{{
+constexpr std::array<FontSpec, 7> fonts{{
     {font::tile, "Courier New", 20},
     {font::banner, "Arial", 50},
     {font::button, "Arial", 25},
     {font::help, "Arial", 30},
     {font::score_list, "Courier New", 50},
     {font::title, "Arial", 70},
+    {font::guidance, "Arial", 20},
 }};
 
 void load_images(Game& game) {
@@ -50,8 +51,7 @@ void startup(Game& game) {
     game.score = 0;
     game.life = 100;
     game.screen.set_title("Ombrast");
-    // Without a Data directory every file is looked for in the working directory.
-    game.files.set_current_dir("Data");
+    game.screen.set_icon(game.files.resolve("Icon.png").string());
     load_key_maps(game);
     game.screen.set_frame_rate(frame_rate);
     angle_tables();

@@ -15,11 +15,17 @@ std::string mapped_text(const platform::KeyValueFile& map, int code) {
     return value.empty() ? " " : value;
 }
 
+// A player's own map (another keyboard layout) wins over the one the game
+// brought, file by file.
+platform::KeyValueFile load_map(const Game& game, std::string_view name) {
+    const bool own = game.player_files.file_size(name) >= 0;
+    return platform::KeyValueFile::load(own ? game.player_files : game.files, name);
+}
+
 }  // namespace
 
 void load_key_maps(Game& game) {
-    fill_key_texts(game.key_table, platform::KeyValueFile::load(game.files, "Key.txt"),
-                   platform::KeyValueFile::load(game.files, "KeyS.txt"));
+    fill_key_texts(game.key_table, load_map(game, "Key.txt"), load_map(game, "KeyS.txt"));
 }
 
 void fill_key_texts(std::span<KeyEntry> table, const platform::KeyValueFile& plain,

@@ -26,11 +26,12 @@ enum class GameState : int { Menu = 0, Playing = 1, Highscores = 2, Controls = 3
 
 struct Game {
     Game(platform::Screen& screen_, platform::Files files_, std::uint64_t seed)
-        : screen(screen_), files(std::move(files_)), rng(seed) {}
+        : screen(screen_), files(std::move(files_)), player_files(files), rng(seed) {}
 
     // Services
     platform::Screen& screen;
     platform::Files files;   // rooted at the data directory after start-up
+    platform::Files player_files;  // highscores, screenshots, own key maps: the data directory or the player's
     platform::Random rng;    // the one generator behind every random draw
     platform::Input input;
 
@@ -50,6 +51,8 @@ struct Game {
     std::int64_t score = 0;
     Shot* held_ball = nullptr;  // the energy ball being held, or none
     int mouse_button_frames = 0;  // frames the left button has been down while playing
+    bool paused = false;          // P stopped the running game; P again goes on
+    bool frozen_picture = false;  // the arena picture for the pause look was taken
 
     // Menu
     int menu_tile = 0;            // selected tile 0..30
