@@ -7,6 +7,7 @@
 // an opaque draw, which copies without blending, shows them.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/encoding.hpp"
@@ -62,7 +63,6 @@ const SpriteSlot* Screen::Impl::sprite(int id) const {
     return &sprites[static_cast<std::size_t>(id)];
 }
 
-// The atlas keeps the sprite's old place until its next rebuild; nobody draws from it.
 void Screen::Impl::release_sprite(SpriteSlot& s) {
     s.present = false;
     s.image = Image();
@@ -111,12 +111,22 @@ void Screen::clear(Color colour) {
 
 // --- sprites ----------------------------------------------------------------------
 
+// An image refused for its size is left out like a corrupt one, but said once,
+// since nobody would guess why it is missing.
+void Screen::Impl::name_refused_image(const std::string& path, const std::string& why) {
+    if (std::find(refused_images.begin(), refused_images.end(), path) != refused_images.end()) return;
+    refused_images.push_back(path);
+    std::fprintf(stderr, "ombrast: %s: %s; it is left out\n", path.c_str(), why.c_str());
+}
+
 bool Screen::sprite_load(int id, const std::string& path, bool as_texture) {
     Impl& m = *impl_;
     SpriteSlot* s = m.sprite(id);
     if (s == nullptr) return false;
     m.release_sprite(*s);
-    std::optional<Image> image = png_load(path);
+    std::string refusal;
+    std::optional<Image> image = png_load(path, &refusal);
+    if (!refusal.empty()) m.name_refused_image(path, refusal);
     if (!image || image->empty() || image->width > max_sprite_side || image->height > max_sprite_side) return false;
     s->image = std::move(*image);
     s->present = true;

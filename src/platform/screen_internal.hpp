@@ -161,6 +161,7 @@ struct Screen::Impl {
     std::array<SpriteSlot, max_sprites> sprites{};
     std::array<QuadSlot, max_quads> quads{};
     Color default_key = magenta;
+    std::vector<std::string> refused_images;  // paths already named on stderr, each named once
 
     // drawing
     int draw_target = target_screen;
@@ -201,6 +202,7 @@ struct Screen::Impl {
     SpriteSlot* sprite(int id);
     const SpriteSlot* sprite(int id) const;
     void release_sprite(SpriteSlot& s);
+    void name_refused_image(const std::string& path, const std::string& why);
     // The frame-ready pixels of a sprite, made again after a change; nullptr
     // when it has none.
     SpriteSlot* drawable(int id);
