@@ -91,10 +91,8 @@ void scene_parts(benchmark::State& state, const SceneSpec& spec) {
     platform::Screen* window = window_screen();
 
     double sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
-    if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) {
-        scene.step();  // the list reaches its size
-        trace_allocations(20);
-    }
+    scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
+    if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) trace_allocations(20);
     std::uint64_t allocs = 0;
     for (auto _ : state) {
         list.clear();

@@ -81,7 +81,7 @@ Scene make_scene(const SceneSpec& spec, bool headless) {
     if (!headless) {
         // Without a window manager nobody gives the window the focus, and a
         // game without focus only flips.
-        if (SDL_Window* w = SDL_GetWindowFromID(1)) {
+        if (SDL_Window* w = s.screen->internals().window) {
             SDL_RaiseWindow(w);
             SDL_SetWindowInputFocus(w);
         }

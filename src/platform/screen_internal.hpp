@@ -39,6 +39,9 @@ constexpr std::uint32_t frame_wait_ms = 2000;
 // Where a new window goes on the first display, before its frame is known.
 Box first_windowed_area();
 
+// The renderer that shows the frame in the window (renderer_choice.cpp).
+SDL_Renderer* create_presenting_renderer(SDL_Window* window);
+
 // --- colours ---------------------------------------------------------------
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;

@@ -93,8 +93,7 @@ bool Screen::Impl::open_window(bool windowed, std::string& error) {
     }
     fullscreen = !windowed;
     if (windowed) refit_until = SDL_GetTicks() + frame_wait_ms;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = create_presenting_renderer(window);
     if (renderer == nullptr) {
         error = std::string("renderer: ") + SDL_GetError();
         return false;
