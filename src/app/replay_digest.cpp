@@ -1,5 +1,6 @@
 #include "app/replay_digest.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -44,6 +45,53 @@ std::string frame_range(std::int64_t first, std::int64_t last) {
 
 }  // namespace
 
+void Coverage::observe(const Game& game) {
+    const auto note = [](std::vector<int>& set, int n) {
+        if (std::find(set.begin(), set.end(), n) == set.end()) set.push_back(n);
+    };
+    const GameState was = running_;
+    running_ = game.running_state;
+    if (running_ == GameState::Playing) {
+        // After its first frame a game from tile N > 0 has spawned wave N - 1 and counts N.
+        if (was != GameState::Playing) {
+            tile_ = game.endless_mode == 1 ? 0 : game.level;
+            note(tiles_, tile_);
+        }
+        if (game.endless_mode == 1) endless_level_ = std::max(endless_level_, game.level);
+        if (tile_ > 0 && game.endless_mode == 0 && game.level > tile_) note(cleared_, tile_);
+        if (game.input.key_released(platform::scan::f12)) f12_ = true;
+    }
+    if (running_ == GameState::Controls && was == GameState::Menu) help_ = true;
+    if (running_ == GameState::Highscores && was != GameState::Highscores) {
+        if (was == GameState::Menu) highscores_ = true;
+        if (game.result_title == "Gewonnen") won_ = true;
+        if (game.result_title == "Game Over") lost_ = true;
+    }
+    // Leaving the table after a game: the name typed into its row is saved.
+    if (running_ == GameState::Highscores && game.game_state == GameState::Menu && game.prev_game_state == GameState::Highscores) {
+        for (const HighscoreEntry& entry : game.highscores) {
+            if (entry.naming == 1 && !entry.name.empty()) named_ = true;
+        }
+    }
+}
+
+std::vector<std::string> Coverage::facts() const {
+    std::vector<std::string> out;
+    std::vector<int> tiles = tiles_, cleared = cleared_;
+    std::sort(tiles.begin(), tiles.end());
+    std::sort(cleared.begin(), cleared.end());
+    for (const int t : tiles) out.push_back("tile:" + std::to_string(t));
+    for (const int t : cleared) out.push_back("cleared:" + std::to_string(t));
+    if (endless_level_ > 0) out.push_back("endless:" + std::to_string(endless_level_));
+    if (won_) out.push_back("won");
+    if (lost_) out.push_back("lost");
+    if (named_) out.push_back("named");
+    if (help_) out.push_back("help");
+    if (highscores_) out.push_back("highscores");
+    if (f12_) out.push_back("f12");
+    return out;
+}
+
 void TraceDigester::add_frame(std::string_view line) {
     whole_.add(line);
     whole_.add("\n");
@@ -57,7 +105,7 @@ void TraceDigester::add_frame(std::string_view line) {
 }
 
 TraceDigest TraceDigester::finish() const {
-    TraceDigest digest{.frames = frames_, .windows = windows_, .whole = whole_.value()};
+    TraceDigest digest{.frames = frames_, .covers = coverage_.facts(), .windows = windows_, .whole = whole_.value()};
     if (frames_ % digest_window != 0) digest.windows.push_back(window_.value());
     return digest;
 }
@@ -65,6 +113,11 @@ TraceDigest TraceDigester::finish() const {
 std::string format_digest(const TraceDigest& digest, std::string_view comment) {
     std::string out = "# " + std::string(comment) + "\n";
     out += "frames " + std::to_string(digest.frames) + "\n";
+    if (!digest.covers.empty()) {
+        out += "covers";
+        for (const std::string& fact : digest.covers) out += " " + fact;
+        out += "\n";
+    }
     for (std::size_t k = 0; k < digest.windows.size(); ++k) {
         const std::int64_t first = window_first(k);
         const std::int64_t last = std::min(first + digest_window, digest.frames) - 1;
@@ -92,6 +145,8 @@ std::optional<TraceDigest> parse_digest(std::string_view text, std::string& erro
             if (!frames) return fail("the frame count is not a whole number");
             digest.frames = *frames;
             have_frames = true;
+        } else if (words[0] == "covers" && have_frames && digest.windows.empty()) {
+            for (std::size_t i = 1; i < words.size(); ++i) digest.covers.emplace_back(words[i]);
         } else if (words[0] == "window" && words.size() == 4 && have_frames) {
             const std::size_t k = digest.windows.size();
             const auto first = parse_decimal<std::int64_t>(words[1]);
@@ -109,7 +164,7 @@ std::optional<TraceDigest> parse_digest(std::string_view text, std::string& erro
             digest.whole = *value;
             have_whole = true;
         } else {
-            return fail("expected 'frames N', then 'window FIRST LAST HEX' lines, then 'whole HEX'");
+            return fail("expected 'frames N', 'covers ...', then 'window FIRST LAST HEX' lines, then 'whole HEX'");
         }
     }
     const auto expected_windows = static_cast<std::size_t>((digest.frames + digest_window - 1) / digest_window);
@@ -142,6 +197,14 @@ std::string first_difference(const TraceDigest& expected, const TraceDigest& act
                std::to_string(expected.frames);
     }
     if (expected.whole != actual.whole) return "the whole-run digest differs";
+    if (expected.covers != actual.covers) {
+        const auto joined = [](const std::vector<std::string>& facts) {
+            std::string text;
+            for (const std::string& fact : facts) text += (text.empty() ? "" : " ") + fact;
+            return "'" + text + "'";
+        };
+        return "the replay covers " + joined(actual.covers) + ", the recording " + joined(expected.covers);
+    }
     return {};
 }
 
@@ -152,7 +215,7 @@ Replay replay_script(const InputScript& script, const std::filesystem::path& roo
     while (run.frame() < frame_limit) {
         platform::InputFrame input = player.input_at(run.frame());
         if (!run.step(input)) break;
-        digester.add_frame(run.trace_line());
+        digester.add_frame(run.trace_line(), run.game());
     }
     return Replay{.digest = digester.finish(), .quit = run.quit()};
 }

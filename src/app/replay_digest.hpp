@@ -8,9 +8,14 @@
 // the whole run. Its text form:
 //     # any comment
 //     frames N
+//     covers FACT ...            (optional: what the run walks through)
 //     window FIRST LAST HEX      (one per window, in order)
 //     whole HEX
-// with HEX sixteen lower-case hexadecimal digits.
+// with HEX sixteen lower-case hexadecimal digits. The facts, each a word:
+// tile:N (a game started from tile N), cleared:N (its first wave cleared),
+// endless:N (the endless game reached level N), won, lost, named (a name typed
+// into the table after a game and saved), help, highscores (both opened from
+// the menu), f12 (pressed while playing).
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "app/input_script.hpp"
+#include "state/game.hpp"
 
 namespace ombrast {
 
@@ -42,21 +48,44 @@ private:
     std::uint64_t value_ = offset_basis;
 };
 
+// What a run walks through, gathered frame by frame.
+class Coverage {
+public:
+    // After every frame of the run.
+    void observe(const Game& game);
+    // The facts in the order of the text form: tiles, cleared, endless, then the rest by name.
+    std::vector<std::string> facts() const;
+
+private:
+    std::vector<int> tiles_, cleared_;
+    int endless_level_ = 0;
+    bool won_ = false, lost_ = false, named_ = false, help_ = false, highscores_ = false, f12_ = false;
+    GameState running_ = GameState::Menu;
+    int tile_ = -1;  // tile of the running game
+};
+
 struct TraceDigest {
     std::int64_t frames = 0;
+    std::vector<std::string> covers;  // Coverage::facts of the run
     std::vector<std::uint64_t> windows;  // window k: frames 600k .. 600k + 599
     std::uint64_t whole = 0;
 
     bool operator==(const TraceDigest&) const = default;
 };
 
-// Feeds the trace line (without its line end) of frame 0, 1, 2, ... in turn.
+// Feeds the trace line (without its line end) of frame 0, 1, 2, ... in turn,
+// and the game as it stands after that frame.
 class TraceDigester {
 public:
     void add_frame(std::string_view line);
+    void add_frame(std::string_view line, const Game& game) {
+        add_frame(line);
+        coverage_.observe(game);
+    }
     TraceDigest finish() const;
 
 private:
+    Coverage coverage_;
     Fnv1a whole_;
     Fnv1a window_;
     std::vector<std::uint64_t> windows_;

@@ -44,12 +44,16 @@ std::vector<Recording> corpus() {
     return all;
 }
 
-// Sanitizer builds run the game many times slower: there every recording is
-// replayed through its first windows only, unless OMBRAST_REPLAY_FULL=1.
-std::optional<std::size_t> windows_to_replay() {
+// Sanitizer builds run the game many times slower. There the recordings that
+// end games (the boss, the game over with its name and screenshot) and the
+// screens are replayed in full, the walks over the tiles only through their
+// first two windows, unless OMBRAST_REPLAY_FULL=1 asks for everything.
+std::optional<std::size_t> windows_to_replay(const std::string& name) {
 #if defined(__SANITIZE_ADDRESS__)
     const char* full = std::getenv("OMBRAST_REPLAY_FULL");
-    if (full == nullptr || std::string(full) != "1") return 2;
+    if ((full == nullptr || std::string(full) != "1") && name.rfind("tiles_", 0) == 0) return 2;
+#else
+    (void)name;
 #endif
     return std::nullopt;
 }
@@ -73,7 +77,7 @@ TEST_P(ReplayCorpus, ReplaysToItsRecordedTrace) {
     const auto expected = parse_digest(testing::read_file(recording.digest), error);
     ASSERT_TRUE(expected) << recording.digest << ": " << error;
 
-    const std::optional<std::size_t> windows = windows_to_replay();
+    const std::optional<std::size_t> windows = windows_to_replay(recording.name);
     std::int64_t limit = load.script->steps.empty() ? 0 : load.script->steps.back().frame + digest_window;
     if (windows) limit = std::min<std::int64_t>(limit, static_cast<std::int64_t>(*windows) * digest_window);
     const Replay replay = replay_script(*load.script, root_, limit);
@@ -89,6 +93,27 @@ TEST_P(ReplayCorpus, ReplaysToItsRecordedTrace) {
 
 INSTANTIATE_TEST_SUITE_P(Recordings, ReplayCorpus, ::testing::ValuesIn(corpus()),
                          [](const ::testing::TestParamInfo<Recording>& info) { return info.param.name; });
+
+// Together the recordings must walk the whole game, so that a re-recording by
+// an autopilot that no longer clears a wave or beats the boss is noticed.
+TEST(ReplayCorpusCoverage, TogetherTheRecordingsWalkTheWholeGame) {
+    std::vector<std::string> facts;
+    for (const Recording& recording : corpus()) {
+        std::string error;
+        const auto digest = parse_digest(testing::read_file(recording.digest), error);
+        ASSERT_TRUE(digest) << recording.digest << ": " << error;
+        facts.insert(facts.end(), digest->covers.begin(), digest->covers.end());
+    }
+    const auto has = [&](const std::string& fact) { return std::find(facts.begin(), facts.end(), fact) != facts.end(); };
+    for (int tile = 0; tile <= 30; ++tile) EXPECT_TRUE(has("tile:" + std::to_string(tile))) << "tile " << tile;
+    for (int tile = 1; tile <= 29; ++tile) EXPECT_TRUE(has("cleared:" + std::to_string(tile))) << "tile " << tile;
+    int endless = 0;
+    for (const std::string& fact : facts) {
+        if (fact.rfind("endless:", 0) == 0) endless = std::max(endless, std::stoi(fact.substr(8)));
+    }
+    EXPECT_GE(endless, 6) << "the endless game must reach wave 6";
+    for (const char* fact : {"won", "lost", "named", "help", "highscores", "f12"}) EXPECT_TRUE(has(fact)) << fact;
+}
 
 // The digest's own rules: windows of 600 frames, the first difference named.
 TEST(TraceDigest, NamesTheFirstWindowThatDiffers) {

@@ -110,7 +110,7 @@ bool Driver::emit(platform::InputFrame input) {
     const std::int64_t frame = run_.frame();
     const bool running = run_.step(input);
     recorder_.record(frame, input);
-    if (running) digester_.add_frame(run_.trace_line());
+    if (running) digester_.add_frame(run_.trace_line(), run_.game());
     last_ = input;
     return running;
 }
