@@ -9,7 +9,8 @@ variant=${1:-release}
 packages=(build-essential cmake ninja-build pkg-config
           libsdl2-dev libsdl2-ttf-dev libfontconfig1-dev fonts-liberation
           libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
-          nlohmann-json3-dev libcli11-dev xvfb xauth xdotool)
+          nlohmann-json3-dev libcli11-dev xvfb xauth xdotool x11-utils
+          desktop-file-utils appstream dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do

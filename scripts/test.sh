@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the release build, then the whole
-# suite again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up and runs every test: the release build and its Debian
+# package, then the whole suite again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -9,6 +10,9 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 scripts/setup.sh release
 (cd build/release && ctest --output-on-failure -j "$jobs")
+# The Debian package of that release build, and what it holds.
+deb=$(scripts/package.sh | tail -n 1)
+scripts/check_package.sh "$deb"
 
 scripts/setup.sh sanitize
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A real window under Xvfb: start the game windowed, click a menu tile, open
-# "Steuerung", take a screenshot with F12, leave with Esc twice and require exit
-# code 0 and the PNG in Data/Screens.
+# A real window under Xvfb: start the game windowed, see its icon, click a menu
+# tile, open "Steuerung", take a screenshot with F12, leave with Esc twice and
+# require exit code 0 and the PNG in Data/Screens.
 #
 # Usage: xvfb_smoke.sh OMBRAST_EXECUTABLE DATA_DIR
 # Exit codes: 0 passed, 1 failed, 77 skipped (no xvfb-run or xdotool).
@@ -47,12 +47,19 @@ fail() {
     exit 1
 }
 
-"$exe" --windowed --trace "$work/trace.jsonl" >"$work/game.out" 2>"$work/game.err" &
+"$exe" --windowed --data "$work/Data" --trace "$work/trace.jsonl" >"$work/game.out" 2>"$work/game.err" &
 game=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ombrast$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "the window did not appear"
 sleep 1
+# The window shows the game's icon (Data/Icon.png, 256 pixels square).
+if command -v xprop >/dev/null 2>&1; then
+    case "$(xprop -id "$window" -f _NET_WM_ICON 32c -len 16 _NET_WM_ICON 2>/dev/null)" in
+        *"= 256, 256"*) ;;
+        *) fail "the window has no 256x256 icon" ;;
+    esac
+fi
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
 sleep 0.5
 

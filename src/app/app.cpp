@@ -11,6 +11,7 @@
 
 #include "app/command_line.hpp"
 #include "app/frame_trace.hpp"
+#include "app/game_files.hpp"
 #include "app/input_script.hpp"
 #include "app/main_loop.hpp"
 #include "app/startup.hpp"
@@ -116,8 +117,14 @@ int run(const CommandLine& options) {
     }
     const std::uint64_t seed = choose_seed(options, script);
 
-    Outputs outputs;
     std::string error;
+    std::optional<GameFiles> files = locate_game_files(options, error);
+    if (!files) {
+        say(error);
+        return exit_usage;
+    }
+
+    Outputs outputs;
     if (!outputs.open(options, seed, error)) {
         say(error);
         return exit_failure;
@@ -131,7 +138,8 @@ int run(const CommandLine& options) {
         return exit_failure;
     }
 
-    auto game = std::make_unique<Game>(*screen, platform::Files("."), seed);
+    auto game = std::make_unique<Game>(*screen, files->data, seed);
+    game->player_files = files->player;
     game->save_highscores = options.replay_path.empty();
     startup(*game);
     std::optional<ScriptPlayer> player;

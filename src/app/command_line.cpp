@@ -19,7 +19,14 @@ constexpr const char* script_footer =
     "L, R, M held down, each KEY a PC set-1 scan code held down (1..255).\n"
     "A script's seed applies unless --seed is given; a replay always uses its\n"
     "recorded seed. The frame trace is JSON Lines, one object per frame;\n"
-    "game_state is a number: 0 menu, 1 playing, 2 highscores, 3 controls.";
+    "game_state is a number: 0 menu, 1 playing, 2 highscores, 3 controls.\n"
+    "\n"
+    "The data directory is --data DIR, else Data/ beside the program, else\n"
+    "../share/ombrast/Data/ from it (an installed game), else Data/ in the\n"
+    "working directory. Highscore.txt and Screens/ stay in a writable copy of\n"
+    "your own; for an installed or read-only one they go to\n"
+    "$XDG_DATA_HOME/ombrast/ (~/.local/share/ombrast/), where Key.txt and\n"
+    "KeyS.txt of your own replace the installed key maps.";
 
 // The raw words of the options that take a value; they are checked after CLI11
 // has sorted out which option got which word.
@@ -44,6 +51,7 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
     auto* replay =
         app.add_option("--replay", options.replay_path, "Play a recorded input script back (with its recorded seed)")
             ->type_name("FILE");
+    app.add_option("--data", options.data_path, "Read the game's data from DIR")->type_name("DIR");
     input->excludes(replay);
     headless->excludes(app.get_option("--windowed"));
 }
@@ -105,7 +113,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     const std::pair<const char*, const std::string*> paths[] = {{"--input", &options.input_path},
                                                                 {"--replay", &options.replay_path},
                                                                 {"--record", &options.record_path},
-                                                                {"--trace", &options.trace_path}};
+                                                                {"--trace", &options.trace_path},
+                                                                {"--data", &options.data_path}};
     for (const auto& [name, path] : paths) {
         if (app.count(name) > 0 && path->empty()) {
             return usage_error(std::string(name) + ": the file name is empty", app.help());

@@ -22,6 +22,7 @@ struct CommandLine {
     std::string replay_path;             // recorded input script to play back; empty: none
     std::string record_path;             // write this run as an input script; empty: none
     std::string trace_path;              // write the frame trace; empty: none
+    std::string data_path;               // the data directory; empty: looked for
 };
 
 // What the parser decided: either run with `options`, or end at once with

@@ -8,11 +8,11 @@
 
 namespace ombrast {
 
-HeadlessRun::HeadlessRun(const std::filesystem::path& root, std::uint64_t seed) {
+HeadlessRun::HeadlessRun(const std::filesystem::path& data_dir, std::uint64_t seed) {
     std::string error;
     screen_ = platform::Screen::open(platform::DisplayOptions{.headless = true, .windowed = false}, error);
     if (!screen_) throw std::runtime_error("cannot open a headless screen: " + error);
-    game_ = std::make_unique<Game>(*screen_, platform::Files(root), seed);
+    game_ = std::make_unique<Game>(*screen_, platform::Files(data_dir), seed);
     game_->save_highscores = false;
     startup(*game_);
 }

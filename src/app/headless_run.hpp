@@ -18,11 +18,12 @@ namespace ombrast {
 
 class HeadlessRun {
 public:
-    // Opens a headless screen and starts the game with its files below root
-    // (the directory that holds Data/, as the working directory does for the
-    // program). Like a replay it never writes the highscore table. Throws
-    // std::runtime_error when no headless screen can be opened.
-    HeadlessRun(const std::filesystem::path& root, std::uint64_t seed);
+    // Opens a headless screen and starts the game on the data directory
+    // data_dir, which also takes the player's files (screenshots), as
+    // `ombrast --data DIR` does with a writable DIR. Like a replay it never
+    // writes the highscore table. Throws std::runtime_error when no headless
+    // screen can be opened.
+    HeadlessRun(const std::filesystem::path& data_dir, std::uint64_t seed);
     ~HeadlessRun();
     HeadlessRun(const HeadlessRun&) = delete;
     HeadlessRun& operator=(const HeadlessRun&) = delete;

@@ -109,9 +109,9 @@ struct Replay {
     bool quit = false;  // the run ended by quitting from the menu
 };
 
-// Replays the script headless in this process, its files below root (the
-// directory holding Data/), with the script's seed (0 when it has none), until
-// the menu quits or frame_limit frames have run.
-Replay replay_script(const InputScript& script, const std::filesystem::path& root, std::int64_t frame_limit);
+// Replays the script headless in this process on the data directory data_dir
+// (see HeadlessRun), with the script's seed (0 when it has none), until the
+// menu quits or frame_limit frames have run.
+Replay replay_script(const InputScript& script, const std::filesystem::path& data_dir, std::int64_t frame_limit);
 
 }  // namespace ombrast

@@ -50,8 +50,7 @@ void startup(Game& game) {
     game.score = 0;
     game.life = 100;
     game.screen.set_title("Ombrast");
-    // Without a Data directory every file is looked for in the working directory.
-    game.files.set_current_dir("Data");
+    game.screen.set_icon(game.files.resolve("Icon.png").string());
     load_key_maps(game);
     game.screen.set_frame_rate(frame_rate);
     angle_tables();

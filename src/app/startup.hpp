@@ -3,8 +3,9 @@
 
 namespace ombrast {
 
-// From nothing to the first menu frame: data directory, key maps, frame rate,
-// fonts, colour keys, sprites and quads, lists, highscore table.
+// From nothing to the first menu frame, with the files already rooted: title
+// and icon, key maps, frame rate, fonts, colour keys, sprites and quads, lists,
+// highscore table.
 void startup(Game& game);
 
 // Releases the display resources in their shutdown order.

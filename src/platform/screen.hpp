@@ -50,6 +50,8 @@ public:
 
     // --- display ---------------------------------------------------------
     void set_title(const std::string& title);
+    // The window's icon from a PNG file; a missing or unreadable file leaves none.
+    void set_icon(const std::string& png_path);
     void set_frame_rate(int fps);
     void clear(Color colour);
     // Shows the frame and, in a window, waits for the next frame tick.

@@ -63,10 +63,10 @@ void prepare_pending_entry(Game& game) {
 
 void load_highscores(Game& game) {
     // The table file exists from the first visit on; a replay writes nothing.
-    if (game.save_highscores && game.files.file_size(highscore_file) == -1) {
-        game.files.replace_lines(highscore_file, {});
+    if (game.save_highscores && game.player_files.file_size(highscore_file) == -1) {
+        game.player_files.replace_lines(highscore_file, {});
     }
-    const std::vector<std::string> lines = game.files.read_lines(highscore_file);
+    const std::vector<std::string> lines = game.player_files.read_lines(highscore_file);
     for (std::size_t i = 0; i < highscore_rows; ++i) {
         game.highscores[i] = i < lines.size() ? parse_row(lines[i]) : HighscoreEntry{};
     }
@@ -158,7 +158,7 @@ bool save_highscores(Game& game) {
         const HighscoreEntry& entry = game.highscores[i];
         if (!entry.name.empty()) lines.push_back(entry.name + separator + std::to_string(entry.score));
     }
-    return game.files.replace_lines(highscore_file, lines);
+    return game.player_files.replace_lines(highscore_file, lines);
 }
 
 }  // namespace ombrast

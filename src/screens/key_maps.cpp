@@ -15,11 +15,18 @@ std::string mapped_text(const platform::KeyValueFile& map, int code) {
     return value.empty() ? " " : value;
 }
 
+// A player's own map (another keyboard layout) wins over the one the game
+// brought, file by file.
+platform::KeyValueFile load_map(const Game& game, std::string_view name) {
+    const bool own = game.player_files.file_size(name) >= 0;
+    return platform::KeyValueFile::load(own ? game.player_files : game.files, name);
+}
+
 }  // namespace
 
 void load_key_maps(Game& game) {
-    const auto plain = platform::KeyValueFile::load(game.files, "Key.txt");
-    const auto shifted = platform::KeyValueFile::load(game.files, "KeyS.txt");
+    const auto plain = load_map(game, "Key.txt");
+    const auto shifted = load_map(game, "KeyS.txt");
     for (int code = 1; code < platform::key_count; ++code) {
         KeyEntry& key = game.key_table[static_cast<std::size_t>(code)];
         key.plain = mapped_text(plain, code);

@@ -1,5 +1,7 @@
 #include "screens/screenshot.hpp"
 
+#include <cstdio>
+
 #include "platform/input.hpp"
 #include "state/assets.hpp"
 
@@ -15,12 +17,17 @@ std::string next_screenshot_name(const platform::Files& files) {
 }
 
 // The folder "Screens" is never created here: without it the save fails
-// quietly and the game goes on.
+// quietly and the game goes on. Nothing shows on screen; a player who started
+// the game from a terminal finds the path of each saved shot on stdout.
 void screenshot_step(Game& game) {
     if (!game.input.key_released(platform::scan::f12)) return;
     game.screen.sprite_grab(sprite::screenshot, 0, 0, platform::screen_width, platform::screen_height);
-    const std::string name = next_screenshot_name(game.files);
-    game.screen.sprite_save(sprite::screenshot, game.files.resolve(name).string());
+    const std::string name = next_screenshot_name(game.player_files);
+    const std::string path = game.player_files.resolve(name).string();
+    if (game.screen.sprite_save(sprite::screenshot, path)) {
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace ombrast

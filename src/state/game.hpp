@@ -26,11 +26,12 @@ enum class GameState : int { Menu = 0, Playing = 1, Highscores = 2, Controls = 3
 
 struct Game {
     Game(platform::Screen& screen_, platform::Files files_, std::uint64_t seed)
-        : screen(screen_), files(std::move(files_)), rng(seed) {}
+        : screen(screen_), files(std::move(files_)), player_files(files), rng(seed) {}
 
     // Services
     platform::Screen& screen;
     platform::Files files;   // rooted at the data directory after start-up
+    platform::Files player_files;  // highscores, screenshots, own key maps: the data directory or the player's
     platform::Random rng;    // the one generator behind every random draw
     platform::Input input;
 

@@ -142,12 +142,17 @@ protected:
         }
     }
 
-    // Runs the game in the working directory with no display at all.
+    // Runs the game in the working directory, on the data copy there, with no display at all.
     Outcome run(const std::vector<std::string>& args,
                 const std::vector<std::pair<std::string, std::string>>& env = {}) {
         const fs::path out_path = dir_ / "stdout.txt";
         const fs::path err_path = dir_ / "stderr.txt";
+        // The build tree's own Data/ beside the executable would win over the
+        // working directory's: the copy is named.
         std::vector<std::string> words = {OMBRAST_EXECUTABLE};
+        if (std::find(args.begin(), args.end(), "--data") == args.end()) {
+            words.insert(words.end(), {"--data", (dir_ / "Data").string()});
+        }
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
@@ -271,6 +276,12 @@ TEST_F(EndToEnd, UnwritableOutputsAndMissingScreenEndWithCodeOne) {
     // No video driver to be had: the window cannot open.
     expect_one_line_then(run({"--windowed", "--frames", "5"}, {{"SDL_VIDEODRIVER", "no-such-driver"}}), 1, "screen",
                          false);
+}
+
+TEST_F(EndToEnd, ANamedDataDirectoryMustExist) {
+    expect_one_line_then(run({"--headless", "--frames", "1", "--data", path("nowhere")}), 2, path("nowhere"), false);
+    write_file(dir_ / "plain", "x");
+    expect_one_line_then(run({"--headless", "--frames", "1", "--data", path("plain")}), 2, path("plain"), false);
 }
 
 TEST_F(EndToEnd, ZeroFramesEndRightAfterStartUp) {

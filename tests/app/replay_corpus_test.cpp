@@ -80,7 +80,7 @@ TEST_P(ReplayCorpus, ReplaysToItsRecordedTrace) {
     const std::optional<std::size_t> windows = windows_to_replay(recording.name);
     std::int64_t limit = load.script->steps.empty() ? 0 : load.script->steps.back().frame + digest_window;
     if (windows) limit = std::min<std::int64_t>(limit, static_cast<std::int64_t>(*windows) * digest_window);
-    const Replay replay = replay_script(*load.script, root_, limit);
+    const Replay replay = replay_script(*load.script, root_ / "Data", limit);
 
     const std::string difference = first_difference(*expected, replay.digest, windows);
     EXPECT_EQ(difference, "") << recording.name << ": " << difference

@@ -306,5 +306,26 @@ TEST_F(HighscoresDrawingTest, RowsRunFromGreenToRedWithScoresRightAligned) {
     }
 }
 
+// An installed game reads and writes the table among the player's own files;
+// the data directory's copy is never touched.
+TEST_F(HighscoresTest, TheTableLivesAmongThePlayersFiles) {
+    const fs::path player = dir / "player";
+    fs::create_directory(player);
+    write_file(file, "Data|5\r\n");
+    write_file(player / "Highscore.txt", "Mine|7\r\n");
+    game->player_files = platform::Files(player);
+    enter_from_menu();
+    EXPECT_EQ(row(0).name, "Mine");
+    EXPECT_EQ(row(1).name, "");
+    tap(esc);
+    EXPECT_EQ(read_file(player / "Highscore.txt"), "Mine|7\r\n");
+    EXPECT_EQ(read_file(file), "Data|5\r\n");
+
+    // On the first visit the player's table is made there.
+    fs::remove(player / "Highscore.txt");
+    enter_from_menu();
+    EXPECT_TRUE(fs::exists(player / "Highscore.txt"));
+}
+
 }  // namespace
 }  // namespace ombrast

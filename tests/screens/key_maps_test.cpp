@@ -136,5 +136,19 @@ TEST(ShippedKeyMaps, DescribeTheGermanLayout) {
     }
 }
 
+// Another keyboard layout needs no write access to the installed data: the
+// player's own Key.txt replaces the installed one, and a KeyS.txt he lacks
+// still comes from the data.
+TEST_F(KeyMapsTest, ThePlayersOwnMapReplacesTheInstalledOneFileByFile) {
+    const fs::path player = dir / "player";
+    fs::create_directory(player);
+    write_file(player / "Key.txt", "44=z\r\n");
+    game->player_files = platform::Files(player);
+    load("44=y\r\n21=q\r\n", "44=Y\r\n");
+    EXPECT_EQ(key(44).plain, "z");
+    EXPECT_EQ(key(21).plain, "") << "the installed Key.txt is not read at all";
+    EXPECT_EQ(key(44).shifted, "Y");
+}
+
 }  // namespace
 }  // namespace ombrast

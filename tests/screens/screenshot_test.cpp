@@ -205,5 +205,29 @@ TEST_F(ScreenshotTest, F12OnTheMenuTakesNoShot) {
     EXPECT_EQ(entries_in(screens), 0u);
 }
 
+// An installed game keeps its screenshots among the player's own files, and
+// tells on stdout where each one went.
+TEST_F(ScreenshotTest, ShotsGoToThePlayersFilesAndTheirPathIsPrinted) {
+    const fs::path player = dir / "player";
+    fs::create_directories(player / "Screens");
+    fs::create_directory(screens);
+    testing::HeadlessGame game(dir);
+    game->player_files = platform::Files(player);
+    ::testing::internal::CaptureStdout();
+    press_f12(*game, bare_step);
+    press_f12(*game, bare_step);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, (player / "Screens/Screen_0.png").string() + "\n" + (player / "Screens/Screen_1.png").string() + "\n");
+    EXPECT_EQ(entries_in(player / "Screens"), 2u);
+    EXPECT_EQ(entries_in(screens), 0u);
+
+    // A failed save is not announced.
+    fs::remove_all(player / "Screens");
+    ::testing::internal::CaptureStdout();
+    press_f12(*game, bare_step);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+
 }  // namespace
 }  // namespace ombrast

@@ -61,6 +61,9 @@ std::vector<ArtFile> draw_all_art();
 // The digit-strip look, shared with the preview placeholders.
 void draw_digit(Canvas& canvas, char ch, Vec2 origin, Vec2 size, Rgb colour, float thickness);
 
+// The game's icon, size x size pixels, opaque.
+platform::Image app_icon(int size);
+
 // "No preview": the picture for a level tile without a preview image.
 platform::Image no_preview_picture();
 

@@ -29,7 +29,7 @@ using namespace ombrast;
 
 namespace {
 
-// A temporary copy of the game data, as the directory that holds Data/.
+// A temporary copy of the game data.
 class DataCopy {
 public:
     explicit DataCopy(const fs::path& data) {
@@ -42,7 +42,7 @@ public:
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
-    const fs::path& root() const { return root_; }
+    fs::path data() const { return root_ / "Data"; }
 
 private:
     fs::path root_;
@@ -69,7 +69,7 @@ Replay replay_file(const fs::path& data, const fs::path& recording) {
     if (!load.script) throw std::runtime_error(load.error);
     const DataCopy copy(data);
     const std::int64_t limit = (load.script->steps.empty() ? 0 : load.script->steps.back().frame) + digest_window;
-    return replay_script(*load.script, copy.root(), limit);
+    return replay_script(*load.script, copy.data(), limit);
 }
 
 std::string digest_comment(const fs::path& recording) {
@@ -92,7 +92,7 @@ void record(const fs::path& data, const fs::path& out_dir, const autopilot::Scen
     TraceDigest digest;
     {
         const DataCopy copy(data);
-        HeadlessRun run(copy.root(), scenario.seed);
+        HeadlessRun run(copy.data(), scenario.seed);
         ScriptRecorder recorder;
         std::string error;
         if (!recorder.open(recording.string(), scenario.seed, error)) throw std::runtime_error(error);
