@@ -87,6 +87,9 @@ TEST_P(ReplayCorpus, ReplaysToItsRecordedTrace) {
                               << " (re-record with scripts/record_replays.sh if play is meant to change)";
     if (!windows) {
         EXPECT_TRUE(replay.quit) << recording.name << " does not end by quitting from the menu";
+        // F12 while playing saves the frame into the data copy's Screens/.
+        const bool f12 = std::find(expected->covers.begin(), expected->covers.end(), "f12") != expected->covers.end();
+        EXPECT_EQ(fs::exists(root_ / "Data" / "Screens" / "Screen_0.png"), f12) << recording.name;
     }
     EXPECT_FALSE(fs::exists(root_ / "Data" / "Highscore.txt")) << "a replay wrote the highscore table";
 }
