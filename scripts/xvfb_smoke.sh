@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# A real window under Xvfb: start the game windowed, see its icon, click a menu
-# tile, open "Steuerung", take a screenshot with F12, leave with Esc twice and
-# require exit code 0 and the PNG in Data/Screens.
+# A real window under Xvfb, which has no window manager. On a 1280x1024
+# screen: start the game windowed (1024x768, centred), see its icon, switch to
+# full screen and back with F11 (the figure stays, the pointer is sent to it),
+# click a menu tile, open "Steuerung", take a screenshot with F12, leave with a
+# click, start a game, pause and resume it with P, leave with Esc twice and
+# require exit code 0, the PNG in Data/Screens and all of it in the frame
+# trace. On an 800x600 screen: the window opens fully visible.
 #
 # Usage: xvfb_smoke.sh OMBRAST_EXECUTABLE DATA_DIR
 # Exit codes: 0 passed, 1 failed, 77 skipped (no xvfb-run or xdotool).
@@ -27,10 +31,15 @@ if [ "${XVFB_SMOKE_INNER:-}" != 1 ]; then
     mkdir -p "$work/Data/Screens"
     rm -f "$work"/Data/Screens/*.png
     # The whole run is bounded; the inner part bounds every wait on its own too.
-    XVFB_SMOKE_INNER=1 XVFB_SMOKE_WORK="$work" timeout 120 \
+    XVFB_SMOKE_INNER=1 XVFB_SMOKE_WORK="$work" XVFB_SMOKE_SCREEN=large timeout 100 \
         xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$exe" "$data"
     status=$?
     if [ $status -eq 124 ]; then echo "xvfb_smoke: timed out"; exit 1; fi
+    [ $status -eq 0 ] || exit $status
+    XVFB_SMOKE_INNER=1 XVFB_SMOKE_WORK="$work" XVFB_SMOKE_SCREEN=small timeout 40 \
+        xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash "$0" "$exe" "$data"
+    status=$?
+    if [ $status -eq 124 ]; then echo "xvfb_smoke: timed out on the small screen"; exit 1; fi
     exit $status
 fi
 
@@ -47,7 +56,8 @@ fail() {
     exit 1
 }
 
-"$exe" --windowed --data "$work/Data" --trace "$work/trace.jsonl" >"$work/game.out" 2>"$work/game.err" &
+trace="$work/trace-$XVFB_SMOKE_SCREEN.jsonl"
+"$exe" --windowed --data "$work/Data" --trace "$trace" >"$work/game.out" 2>"$work/game.err" &
 game=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ombrast$' 2>/dev/null | head -n 1)
@@ -62,6 +72,24 @@ if command -v xprop >/dev/null 2>&1; then
 fi
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
 sleep 0.5
+
+# The window's place and size on the screen, as "X Y WIDTH HEIGHT".
+geometry() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9-]+$')"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+expect_geometry() {
+    local got
+    got=$(geometry)
+    [ "$got" = "$1" ] || fail "$2: the window is at $got (x y width height), not $1"
+}
+# The pointer on the screen, as "X Y".
+pointer() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell | grep -E '^(X|Y)=[0-9-]+$')"
+    echo "$X $Y"
+}
 
 # Pointer at (x, y) in the window; the button is held over several frames so
 # that the game sees it go down and up.
@@ -81,6 +109,41 @@ press() {
     sleep 0.3
 }
 
+if [ "$XVFB_SMOKE_SCREEN" = small ]; then
+    # 1024x768 does not fit an 800x600 screen: the largest 4:3 window that does.
+    read -r x y w h <<<"$(geometry)"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 800 ] && [ $((y + h)) -le 600 ] ||
+        fail "the window ($x $y $w $h) is not fully visible on 800x600"
+    [ $((w * 3)) -eq $((h * 4)) ] || fail "the window ($w x $h) is not 4:3"
+    [ "$w" -eq 800 ] || fail "the window ($w x $h) is not the largest that fits"
+    press Escape
+    for _ in $(seq 1 100); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$game" 2>/dev/null; then fail "the game did not end after Esc in the menu"; fi
+    wait "$game"
+    code=$?
+    [ $code -eq 0 ] || fail "the game ended with exit code $code on the small screen"
+    echo "xvfb_smoke: passed on 800x600 ($w x $h at $x,$y)"
+    exit 0
+fi
+
+expect_geometry "128 128 1024 768" "--windowed on 1280x1024"
+# F11 without a window manager, both ways. The pointer stands at (300, 200) in
+# the picture; full screen shows the picture at 1280x960 from y = 32, so the
+# pointer is sent to (375, 282), and back in the window to (428, 328).
+xdotool mousemove --window "$window" 300 200
+sleep 0.5
+press F11
+sleep 0.7
+expect_geometry "0 0 1280 1024" "after F11 to full screen"
+[ "$(pointer)" = "375 282" ] || fail "after F11 the pointer is at $(pointer), not on the figure at 375 282"
+press F11
+sleep 0.7
+expect_geometry "128 128 1024 768" "after F11 back to the window"
+[ "$(pointer)" = "428 328" ] || fail "after F11 back the pointer is at $(pointer), not on the figure at 428 328"
+
 click_at 180 60   # tile "01": selects it
 click_at 175 725  # "Steuerung"
 sleep 0.5
@@ -98,6 +161,15 @@ if [ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ];
     fail "$shot is not a PNG"
 fi
 
+click_at 500 400  # a click leaves the help screen
+sleep 0.3
+click_at 180 60   # tile "01": selects it again (the menu starts on "00")
+click_at 180 60   # and starts the game
+sleep 0.5
+press p           # pause
+sleep 0.5
+press p           # and go on
+sleep 0.3
 press Escape      # back to the menu
 sleep 0.3
 press Escape      # quits
@@ -112,9 +184,22 @@ code=$?
 [ $code -eq 0 ] || fail "the game ended with exit code $code"
 # The trace tells what the game saw of the pointer: tile 01 selected, then the
 # controls screen (state 3), then the menu again.
-grep -q '"game_state":0,.*"menu_tile":1,' "$work/trace.jsonl" || fail "the click on tile 01 did not select it"
-grep -q '"game_state":3,' "$work/trace.jsonl" || fail "the click on Steuerung did not open the controls screen"
-[ "$(tail -n 1 "$work/trace.jsonl" | grep -o '"game_state":[0-9]')" = '"game_state":0' ] ||
+grep -q '"game_state":0,.*"menu_tile":1,' "$trace" || fail "the click on tile 01 did not select it"
+grep -q '"game_state":3,' "$trace" || fail "the click on Steuerung did not open the controls screen"
+# The game saw the pointer at (300, 200) through both switches and at tile 01 next.
+moves=$(grep -o '"mouse_x":[0-9]*,"mouse_y":[0-9]*' "$trace" | sed 's/"mouse_x"://; s/"mouse_y"://' | uniq)
+echo "$moves" | grep -A1 -x '300,200' | tail -n 1 | grep -qx '180,60' ||
+    fail "the figure moved while F11 switched: $(echo "$moves" | tr '\n' ' ')"
+first() { grep -n "$1" "$trace" | head -n 1 | cut -d: -f1; }
+controls=$(first '"game_state":3,')
+playing=$(first '"game_state":1,')
+back=$(tail -n +"$controls" "$trace" | grep -n '"game_state":0,' | head -n 1 | cut -d: -f1)
+[ -n "$back" ] && [ -n "$playing" ] && [ $((controls + back)) -lt "$playing" ] ||
+    fail "the click did not leave the controls screen before the game started"
+paused=$(first '"game_state":1,"paused":true,')
+[ -n "$paused" ] || fail "P did not pause the game"
+tail -n +"$paused" "$trace" | grep -q '"game_state":1,"paused":false,' || fail "P did not resume the game"
+[ "$(tail -n 1 "$trace" | grep -o '"game_state":[0-9]')" = '"game_state":0' ] ||
     fail "the game did not end in the menu"
 echo "xvfb_smoke: passed ($(basename "$shot"))"
 exit 0

@@ -76,6 +76,7 @@ Json highscores_json(const Game& game) {
 Json frame_json(const Game& game, std::int64_t frame) {
     Json j{{"frame", frame},
            {"game_state", static_cast<int>(game.game_state)},
+           {"paused", game.paused},
            {"level", game.level},
            {"endless_mode", game.endless_mode},
            {"life", game.life},

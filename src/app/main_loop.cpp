@@ -19,6 +19,8 @@ void new_game_reset(Game& game) {
     game.particles.clear();
     game.shots.clear();
     game.banner_frame = 0;
+    game.paused = false;  // a game left paused with Esc does not start the next one paused
+    game.frozen_picture = false;
 }
 
 void enter_state(Game& game) {

@@ -20,13 +20,14 @@ struct FontSpec {
 };
 
 // Loaded in this order.
-constexpr std::array<FontSpec, 6> fonts{{
+constexpr std::array<FontSpec, 7> fonts{{
     {font::tile, "Courier New", 20},
     {font::banner, "Arial", 50},
     {font::button, "Arial", 25},
     {font::help, "Arial", 30},
     {font::score_list, "Courier New", 50},
     {font::title, "Arial", 70},
+    {font::guidance, "Arial", 20},
 }};
 
 void load_images(Game& game) {

@@ -11,6 +11,7 @@ namespace ombrast::platform {
 namespace scan {  // PC set-1 scan codes the game names
 constexpr int esc = 1;
 constexpr int backspace = 14;
+constexpr int p = 25;
 constexpr int enter = 28;
 constexpr int left_shift = 42;
 constexpr int right_shift = 54;
@@ -42,6 +43,7 @@ public:
         seen_.keys = pending_.keys;
     }
     void examine_mouse() {
+        previous_buttons_ = seen_.buttons;
         seen_.mouse_x = pending_.mouse_x;
         seen_.mouse_y = pending_.mouse_y;
         seen_.buttons = pending_.buttons;
@@ -59,6 +61,13 @@ public:
         return (seen_.buttons & (1u << (n - 1))) != 0;
     }
 
+    // True between the examine that saw the button go down and the next examine.
+    bool mouse_went_down(int n) const {
+        if (n < 1 || n > 3) return false;
+        const auto bit = static_cast<std::uint8_t>(1u << (n - 1));
+        return (seen_.buttons & bit) != 0 && (previous_buttons_ & bit) == 0;
+    }
+
     const InputFrame& seen() const { return seen_; }
 
 private:
@@ -67,6 +76,7 @@ private:
     InputFrame pending_;
     InputFrame seen_;
     std::bitset<key_count> previous_keys_;
+    std::uint8_t previous_buttons_ = 0;
 };
 
 }  // namespace ombrast::platform

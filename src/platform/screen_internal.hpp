@@ -19,6 +19,7 @@
 #include "platform/layout_internal.hpp"
 #include "platform/scancodes_internal.hpp"
 #include "platform/screen.hpp"
+#include "platform/window_fit.hpp"
 
 namespace ombrast::platform {
 
@@ -26,6 +27,13 @@ namespace ombrast::platform {
 // The first Screen initialises them, the last one to close quits them.
 bool sdl_session_acquire(bool headless, std::string& error);
 void sdl_session_release();
+
+// --- the window on the desktop (window_switch.cpp) -------------------------
+// The window manager draws the window's frame a moment after it is shown;
+// until then its size is unknown, and the window is fitted again once it is.
+constexpr std::uint32_t frame_wait_ms = 2000;
+// Where a new window goes on the first display, before its frame is known.
+Box first_windowed_area();
 
 // --- colours ---------------------------------------------------------------
 struct Rgb {
@@ -120,6 +128,11 @@ struct Screen::Impl {
     bool fullscreen = false;
     bool confine_wanted = false;
     bool grabbed = false;
+    bool covering = false;             // full screen as a borderless window: no window manager
+    std::uint32_t refit_until = 0;     // SDL ticks: the window's frame may still become known
+    PointerHold pointer_hold;          // the figure stays put when the window changes
+    int figure_x = 0, figure_y = 0;    // logical position last handed to the game
+    bool figure_shown = false;         // the game has been handed a position
 
     // devices
     int window_mouse_x = 0, window_mouse_y = 0;  // window coordinates
@@ -163,7 +176,12 @@ struct Screen::Impl {
     bool minimised() const;
     void choose_vsync();
     void locate_pointer();
+    // window changes (window_switch.cpp)
     void switch_fullscreen();
+    void fit_windowed();
+    void refit_to_frame();
+    void keep_figure();
+    void draw_arena_edge(const Box& shown, int out_w, int out_h);
 
     // sprites and textures (screen.cpp, atlas.cpp)
     SpriteSlot* sprite(int id);

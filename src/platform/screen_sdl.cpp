@@ -104,12 +104,20 @@ bool Screen::Impl::open_window(bool windowed, std::string& error) {
         w = desktop.w;
         h = desktop.h;
     }
+    if (windowed) {
+        const Box area = first_windowed_area();  // fitted again once the window's frame is known
+        x = area.x;
+        y = area.y;
+        w = area.w;
+        h = area.h;
+    }
     window = SDL_CreateWindow("Ombrast", x, y, w, h, flags);
     if (window == nullptr) {
         error = std::string("window: ") + SDL_GetError();
         return false;
     }
     fullscreen = !windowed;
+    if (windowed) refit_until = SDL_GetTicks() + frame_wait_ms;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) {
@@ -130,21 +138,7 @@ bool Screen::Impl::open_window(bool windowed, std::string& error) {
     return true;
 }
 
-// Desktop full screen and the window take turns; the display mode is never changed.
-void Screen::Impl::switch_fullscreen() {
-    if (window == nullptr) return;
-    fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreen) {
-        SDL_SetWindowSize(window, screen_width, screen_height);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-    choose_vsync();  // the window may now be on another display
-    locate_pointer();
-}
-
-// Where the pointer stands now, for when the window moved or changed size
-// under a pointer that has not moved since (no motion event tells us).
+// Where the pointer stands when the window opens, before any motion event.
 void Screen::Impl::locate_pointer() {
     int gx = 0;
     int gy = 0;
@@ -221,6 +215,7 @@ void Screen::Impl::present() {
     const Box box = letterbox(out_w, out_h);
     const SDL_Rect shown{box.x, box.y, box.w, box.h};
     SDL_RenderCopy(renderer, target, nullptr, &shown);
+    draw_arena_edge(box, out_w, out_h);
     SDL_RenderPresent(renderer);
     SDL_SetRenderTarget(renderer, target);
 }
@@ -252,7 +247,8 @@ void Screen::Impl::handle_event(const SDL_Event& event) {
                     close = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    locate_pointer();
+                case SDL_WINDOWEVENT_MOVED:
+                    keep_figure();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focus_gained_at = event.window.timestamp;
@@ -273,6 +269,7 @@ void Screen::Impl::handle_event(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             window_mouse_x = event.motion.x;
             window_mouse_y = event.motion.y;
+            pointer_hold.moved(event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN: {
             const std::uint8_t bit = button_bit(event.button.button);
@@ -329,6 +326,13 @@ InputFrame Screen::Impl::device_frame() {
         shown = letterbox(w, h);
     }
     window_to_logical(shown, window_mouse_x, window_mouse_y, frame.mouse_x, frame.mouse_y);
+    if (pointer_hold.holding()) {
+        frame.mouse_x = pointer_hold.x();
+        frame.mouse_y = pointer_hold.y();
+    }
+    figure_x = frame.mouse_x;
+    figure_y = frame.mouse_y;
+    figure_shown = true;
     frame.buttons = static_cast<std::uint8_t>((buttons_held | buttons_tapped) & ~buttons_ignored);
     frame.keys = keys_held | keys_tapped;
     buttons_tapped = 0;
@@ -369,6 +373,7 @@ bool Screen::active() const {
 InputFrame Screen::poll_devices() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) impl_->handle_event(event);
+    impl_->refit_to_frame();
     return impl_->device_frame();
 }
 

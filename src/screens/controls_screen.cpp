@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/input.hpp"
+#include "screens/guidance.hpp"
 #include "screens/hud.hpp"
 #include "screens/screenshot.hpp"
 #include "state/assets.hpp"
@@ -67,8 +68,10 @@ void controls_frame(Game& game) {
     game.input.examine_keyboard();
     game.input.examine_mouse();
     if (game.input.key_released(platform::scan::esc)) game.game_state = GameState::Menu;
+    if (game.input.mouse_went_down(1)) game.game_state = GameState::Menu;  // a left click leaves as well
 
     draw_help_page(game);
+    draw_guidance(game, guidance::back_to_menu);
     draw_digit_strip(game, sprite::score_strip, "237", 60);
     draw_digit_strip(game, sprite::life_strip, "086/100", 5);
     draw_spinning_player(game);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/input.hpp"
+#include "screens/guidance.hpp"
 #include "screens/key_maps.hpp"
+#include "screens/name_fit.hpp"
 #include "screens/screenshot.hpp"
 #include "state/assets.hpp"
 
@@ -18,6 +20,9 @@ constexpr int score_right_edge = 1014;
 constexpr int first_row_y = 120;
 constexpr int row_spacing = 60;
 constexpr int pending = highscore_rows;  // index of the entry prepared on entry
+constexpr Color named_row_frame = 0xffffff;  // white like the menu's frames
+constexpr int frame_left = 4;            // the frame runs 6 pixels left of the name
+constexpr int frame_width = 1016;        // and 6 right of the score
 
 // Only the low 32 bits of a score are kept, in two's complement.
 std::int32_t low_32_bits(std::uint64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
@@ -93,14 +98,33 @@ std::string typed_name_text(const Game& game) {
     return text;
 }
 
-// The named row takes this frame's typed text, then Backspace, then the cursor.
+// The named row takes this frame's typed text (as far as it fits), then
+// Backspace, then the cursor.
 std::string row_text(Game& game, HighscoreEntry& entry) {
-    if (entry.naming != 1) return entry.name;
-    entry.name += typed_name_text(game);
+    if (entry.naming != 1) return fitted_name(game, entry.name);
+    append_fitting(game, entry.name, typed_name_text(game));
     if (game.key_table[platform::scan::backspace].held == 1 && !entry.name.empty()) entry.name.pop_back();
     std::string text = entry.name;
     if (game.blink_frames < cursor_frames) text += separator;
     return text;
+}
+
+// Row 0..9 whose name is being typed, or -1 (none, or the entry fell below the ten).
+int named_row(const Game& game) {
+    for (int i = 0; i < highscore_rows; ++i) {
+        if (game.highscores[static_cast<std::size_t>(i)].naming == 1) return i;
+    }
+    return -1;
+}
+
+// A frame around the row being named, in the gaps between the rows.
+void mark_named_row(Game& game) {
+    const int row = named_row(game);
+    if (row < 0) return;
+    game.screen.draw_mode(platform::mode_transparent_text | platform::mode_outline);
+    game.screen.draw_box(frame_left, first_row_y + row_spacing * row - 1, frame_width, row_spacing - 1,
+                         named_row_frame);
+    game.screen.draw_mode(platform::mode_transparent_text);
 }
 
 void draw_table(Game& game) {
@@ -115,11 +139,15 @@ void draw_table(Game& game) {
         HighscoreEntry& entry = game.highscores[static_cast<std::size_t>(i)];
         const Color colour = row_colour(i);
         const int y = first_row_y + row_spacing * i;
-        screen.draw_text(10, y, row_text(game, entry), colour);
+        const std::string text = row_text(game, entry);
+        screen.draw_font(font::score_list);
+        screen.draw_text(10, y, text, colour);
         const std::string score = std::to_string(entry.score);
         screen.draw_text(score_right_edge - screen.text_width(score), y, score, colour);
     }
+    mark_named_row(game);
     screen.draw_end();
+    draw_guidance(game, named_row(game) >= 0 ? guidance::name_entry : guidance::back_to_menu);
 }
 
 }  // namespace
@@ -142,8 +170,10 @@ void highscores_frame(Game& game) {
     game.input.examine_mouse();
 
     // Saving comes before this frame's typing, so keys pressed with the
-    // releasing Enter are not part of the stored name.
-    if (game.input.key_released(platform::scan::enter) || game.input.key_released(platform::scan::esc)) {
+    // releasing Enter are not part of the stored name. A left click leaves
+    // like Esc, but not while a name is being typed.
+    const bool clicked = named_row(game) < 0 && game.input.mouse_went_down(1);
+    if (game.input.key_released(platform::scan::enter) || game.input.key_released(platform::scan::esc) || clicked) {
         if (game.save_highscores) save_highscores(game);
         game.game_state = GameState::Menu;
     }

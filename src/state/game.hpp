@@ -51,6 +51,8 @@ struct Game {
     std::int64_t score = 0;
     Shot* held_ball = nullptr;  // the energy ball being held, or none
     int mouse_button_frames = 0;  // frames the left button has been down while playing
+    bool paused = false;          // P stopped the running game; P again goes on
+    bool frozen_picture = false;  // the arena picture for the pause look was taken
 
     // Menu
     int menu_tile = 0;            // selected tile 0..30

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 
+#include "screens/guidance.hpp"
 #include "state/assets.hpp"
 #include "test_support.hpp"
 
@@ -32,9 +35,9 @@ protected:
     }
 };
 
-TEST_F(ControlsScreenTest, EscReleasedReturnsToTheMenuAndMouseButtonsDoNothing) {
+TEST_F(ControlsScreenTest, EscReleasedReturnsToTheMenuAndOtherButtonsDoNothing) {
     platform::InputFrame clicking;
-    clicking.buttons = platform::button_left | platform::button_right;
+    clicking.buttons = platform::button_right | platform::button_middle;
     clicking.mouse_x = 500;
     clicking.mouse_y = 720;
     frame(clicking);
@@ -42,6 +45,24 @@ TEST_F(ControlsScreenTest, EscReleasedReturnsToTheMenuAndMouseButtonsDoNothing) 
     frame(keys(platform::scan::esc));
     EXPECT_EQ(game->game_state, GameState::Controls);  // held, not yet released
     frame();
+    EXPECT_EQ(game->game_state, GameState::Menu);
+}
+
+// Only the frame in which the left button goes down counts: a button still
+// held from the menu's click on "Steuerung" does not leave at once.
+TEST_F(ControlsScreenTest, ALeftClickReturnsToTheMenu) {
+    platform::InputFrame held;
+    held.buttons = platform::button_left;
+    held.mouse_x = 175;
+    held.mouse_y = 725;
+    game->input.feed(held);
+    game->input.examine_mouse();  // the menu saw the button go down
+    frame(held);
+    frame(held);
+    EXPECT_EQ(game->game_state, GameState::Controls);
+    frame();
+    EXPECT_EQ(game->game_state, GameState::Controls);
+    frame(held);
     EXPECT_EQ(game->game_state, GameState::Menu);
 }
 
@@ -92,6 +113,36 @@ TEST_F(ControlsScreenTest, PageShowsTheNineTextsOverTheCrosshair) {
     ASSERT_EQ(shown.width, expected.width);
     ASSERT_EQ(shown.height, expected.height);
     EXPECT_TRUE(shown.rgba == expected.rgba);
+}
+
+// The line telling how to leave sits below the page's last line, legible
+// (lit in the menu's grey) and centred.
+TEST_F(ControlsScreenTest, GuidanceLineLiesBelowThePage) {
+    auto& screen = game->screen;
+    screen.font_load(font::help, "Arial", 30);
+    screen.font_load(font::guidance, "Arial", 20);
+    screen.draw_font(font::help);
+    const int page_bottom = 700 + screen.text_height("kontrolliern.");
+    const int top = guidance_top(*game);
+    EXPECT_GT(top, page_bottom);
+    EXPECT_LE(top + screen.text_height(guidance::back_to_menu), platform::screen_height);
+    frame();
+    platform::Image shown = screen.read_screen();
+    int grey = 0;
+    int left = platform::screen_width;
+    int right = 0;
+    for (int y = top; y < platform::screen_height; ++y) {
+        for (int x = 0; x < platform::screen_width; ++x) {
+            const std::uint8_t* p = shown.at(x, y);
+            if (p[0] == 0xaa && p[1] == 0xaa && p[2] == 0xaa) {
+                ++grey;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(grey, 100);
+    EXPECT_LE(std::abs((left + right) / 2 - platform::screen_width / 2), 3);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "screens/guidance.hpp"
 #include "screens/key_maps.hpp"
+#include "screens/name_fit.hpp"
 #include "state/assets.hpp"
 #include "test_support.hpp"
 
@@ -280,11 +282,12 @@ protected:
 TEST_F(HighscoresDrawingTest, CursorBlinksInTheNamedRow) {
     enter_after_game(300);
     frame({});  // blink 1: cursor on
-    EXPECT_TRUE(lit(10, 120, 60, 180));
+    // Inside the frame that marks the row (y 119..177).
+    EXPECT_TRUE(lit(10, 120, 60, 177));
     while (game->blink_frames < 30) frame({});
-    EXPECT_FALSE(lit(10, 120, 60, 180));
+    EXPECT_FALSE(lit(10, 120, 60, 177));
     while (game->blink_frames != 1) frame({});  // wraps after 60
-    EXPECT_TRUE(lit(10, 120, 60, 180));
+    EXPECT_TRUE(lit(10, 120, 60, 177));
 }
 
 TEST_F(HighscoresDrawingTest, RowsRunFromGreenToRedWithScoresRightAligned) {
@@ -304,6 +307,115 @@ TEST_F(HighscoresDrawingTest, RowsRunFromGreenToRedWithScoresRightAligned) {
         EXPECT_FALSE(lit(1015, y, 1024, y + 55)) << "score of row " << i << " ends at 1014";
         EXPECT_TRUE(lit(995, y, 1015, y + 55)) << "score of row " << i << " reaches 1014";
     }
+}
+
+// Only the frame in which the left button goes down counts, and only while
+// no name is being typed; a click saves like Esc.
+TEST_F(HighscoresTest, ALeftClickLeavesTheTableUnlessANameIsTyped) {
+    platform::InputFrame click;
+    click.buttons = platform::button_left;
+    enter_after_game(300);
+    type({key_a});
+    game->input.feed(click);
+    highscores_frame(*game);
+    frame({});
+    EXPECT_EQ(game->game_state, GameState::Highscores);  // typing a name: the click does nothing
+
+    write_file(file, "kept|5\n");
+    enter_from_menu();
+    game->input.feed(click);
+    highscores_frame(*game);
+    EXPECT_EQ(game->game_state, GameState::Menu);
+    EXPECT_EQ(read_file(file), "kept|5\r\n");
+}
+
+TEST_F(HighscoresTest, AClickAfterAGameBelowTheTenLeaves) {
+    write_file(file, ten_rows());
+    enter_after_game(50);  // entry 10: nobody types a name
+    platform::InputFrame click;
+    click.buttons = platform::button_left;
+    game->input.feed(click);
+    highscores_frame(*game);
+    EXPECT_EQ(game->game_state, GameState::Menu);
+}
+
+// Without the table's font every character counts as one 30-pixel cell.
+TEST_F(HighscoresTest, TypingStopsAtTheNameWidthLimit) {
+    enter_after_game(300);
+    for (int i = 0; i < 30; ++i) type({key_a});
+    EXPECT_EQ(row(0).name, std::string(21, 'a'));
+    type({backspace, key_b, key_c});  // room for one again
+    EXPECT_EQ(row(0).name, std::string(20, 'a') + "b");
+    tap(enter);
+    EXPECT_EQ(read_file(file), std::string(20, 'a') + "b|300\r\n");
+}
+
+TEST_F(HighscoresDrawingTest, TypingStopsAtTheNameWidthLimitInTheTablesFont) {
+    enter_after_game(300);
+    for (int i = 0; i < 30; ++i) type({key_a, key_b});
+    const std::string& name = row(0).name;
+    EXPECT_LE(name_width(*game, name), name_width_limit);
+    EXPECT_GT(name_width(*game, name + "a"), name_width_limit);
+    EXPECT_EQ(name.size(), 21u);
+}
+
+// The limit leaves room for the cursor and a gap before the widest score.
+TEST_F(HighscoresDrawingTest, ANameAndItsCursorEndBeforeTheWidestScore) {
+    auto& screen = game->screen;
+    screen.draw_font(font::score_list);
+    const int widest_score_left = 1014 - screen.text_width("-2147483648");
+    EXPECT_LT(10 + name_width_limit + screen.text_width("|"), widest_score_left);
+}
+
+TEST_F(HighscoresDrawingTest, ALongStoredNameIsCutOnScreenAndKeptWholeInTheFile) {
+    const std::string long_name(40, 'W');
+    write_file(file, long_name + "|2147483647\r\n");
+    enter_from_menu();
+    const std::string shown = fitted_name(*game, long_name);
+    EXPECT_EQ(shown, std::string(20, 'W') + "\x85");
+    EXPECT_LE(name_width(*game, shown), name_width_limit);
+    EXPECT_EQ(fitted_name(*game, std::string(21, 'W')), std::string(21, 'W'));
+    frame({});
+    // Row 0: the cut name ends before the score column starts; nothing in between.
+    game->screen.draw_font(font::score_list);
+    const int score_left = 1014 - game->screen.text_width("2147483647");
+    EXPECT_TRUE(lit(600, 120, 10 + name_width_limit, 177));
+    EXPECT_FALSE(lit(10 + name_width_limit + 1, 120, score_left, 177));
+    tap(esc);
+    EXPECT_EQ(read_file(file), long_name + "|2147483647\r\n");
+}
+
+TEST_F(HighscoresDrawingTest, TheRowBeingNamedIsFramedAndTheGuidanceSaysHowToGoOn) {
+    game->screen.font_load(font::guidance, "Arial", 20);
+    write_file(file, ten_rows());
+    enter_after_game(450);  // row 6
+    frame({});
+    const int y = 120 + 60 * 6;
+    EXPECT_EQ(game->screen.pixel(4, y - 1), 0xffffffu);
+    EXPECT_EQ(game->screen.pixel(512, y + 57), 0xffffffu);
+    EXPECT_EQ(game->screen.pixel(1019, y + 20), 0xffffffu);
+    EXPECT_NE(game->screen.pixel(4, y - 61), 0xffffffu);  // row 5 carries no frame
+    const int top = guidance_top(*game);
+    EXPECT_TRUE(has(colours_in(0, top, 1024, 768), 0xaaaaaa));
+    // The line lies below the last row's text.
+    game->screen.draw_font(font::score_list);
+    EXPECT_GT(top, 120 + 60 * 9 + game->screen.text_height("0"));
+}
+
+// The two guidance lines differ: what is drawn at the bottom changes with the naming.
+TEST_F(HighscoresDrawingTest, TheGuidanceLineChangesWhenNoNameIsTyped) {
+    game->screen.font_load(font::guidance, "Arial", 20);
+    enter_after_game(450);
+    frame({});
+    const int top = guidance_top(*game);
+    const platform::Image naming = game->screen.read_screen();
+    enter_from_menu();
+    frame({});
+    const platform::Image browsing = game->screen.read_screen();
+    const auto row_bytes = static_cast<std::size_t>(platform::screen_width) * 4;
+    const auto from = static_cast<std::size_t>(top) * row_bytes;
+    EXPECT_FALSE(std::equal(naming.rgba.begin() + static_cast<std::ptrdiff_t>(from), naming.rgba.end(),
+                            browsing.rgba.begin() + static_cast<std::ptrdiff_t>(from)));
 }
 
 // An installed game reads and writes the table among the player's own files;

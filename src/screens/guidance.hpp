@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "state/game.hpp"
+
+namespace ombrast {
+
+// Windows-1252 texts of the small lines that tell the player how to go on.
+namespace guidance {
+inline constexpr const char* back_to_menu = "Esc oder Klick: zur\xFC" "ck zum Men\xFC";
+inline constexpr const char* name_entry = "Namen eingeben \xB7 Enter: speichern";
+inline constexpr const char* paused = "P: weiter \xB7 Esc: Men\xFC";
+}  // namespace guidance
+
+// Top edge of the guidance line: below everything the screens draw (the
+// lowest text, the help page's last line at y = 700, ends above y = 736).
+int guidance_top(Game& game);
+
+// Draws the line small and grey, centred at the bottom of the screen.
+void draw_guidance(Game& game, const std::string& text);
+
+}  // namespace ombrast

@@ -1,0 +1,12 @@
+#pragma once
+#include "state/game.hpp"
+
+namespace ombrast {
+
+// The arena as it stood when the game stopped (by P or by losing the focus),
+// darkened, with "Pause" in the middle and how to go on below it. The first
+// call after a running frame takes the picture from the frame still on the
+// screen; later calls show that same picture, so it never darkens further.
+void draw_frozen_arena(Game& game);
+
+}  // namespace ombrast
