@@ -60,6 +60,7 @@ void Coverage::observe(const Game& game) {
         if (game.endless_mode == 1) endless_level_ = std::max(endless_level_, game.level);
         if (tile_ > 0 && game.endless_mode == 0 && game.level > tile_) note(cleared_, tile_);
         if (game.input.key_released(platform::scan::f12)) f12_ = true;
+        if (game.paused) paused_ = true;
     }
     if (running_ == GameState::Controls && was == GameState::Menu) help_ = true;
     if (running_ == GameState::Highscores && was != GameState::Highscores) {
@@ -89,6 +90,7 @@ std::vector<std::string> Coverage::facts() const {
     if (help_) out.push_back("help");
     if (highscores_) out.push_back("highscores");
     if (f12_) out.push_back("f12");
+    if (paused_) out.push_back("paused");
     return out;
 }
 

@@ -15,7 +15,7 @@
 // tile:N (a game started from tile N), cleared:N (its first wave cleared),
 // endless:N (the endless game reached level N), won, lost, named (a name typed
 // into the table after a game and saved), help, highscores (both opened from
-// the menu), f12 (pressed while playing).
+// the menu), f12 (pressed while playing), paused (a game held still with P).
 
 #include <cstdint>
 #include <filesystem>
@@ -59,7 +59,8 @@ public:
 private:
     std::vector<int> tiles_, cleared_;
     int endless_level_ = 0;
-    bool won_ = false, lost_ = false, named_ = false, help_ = false, highscores_ = false, f12_ = false;
+    bool won_ = false, lost_ = false, named_ = false, help_ = false, highscores_ = false, f12_ = false,
+         paused_ = false;
     GameState running_ = GameState::Menu;
     int tile_ = -1;  // tile of the running game
 };

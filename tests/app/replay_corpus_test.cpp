@@ -1,6 +1,6 @@
 // The replay corpus: recorded games in tests/replays/ that walk every tile's
 // first wave, the boss to "Gewonnen", the endless game into wave 6, a game over
-// with a typed name, the help and highscore screens and a screenshot. Each is
+// with a typed name, the help and highscore screens, a screenshot and a pause. Each is
 // replayed headless in a temporary copy of the game data and its frame trace
 // must digest to what was recorded, window by window. When play is meant to
 // change, scripts/record_replays.sh records them again.
@@ -115,7 +115,7 @@ TEST(ReplayCorpusCoverage, TogetherTheRecordingsWalkTheWholeGame) {
         if (fact.rfind("endless:", 0) == 0) endless = std::max(endless, std::stoi(fact.substr(8)));
     }
     EXPECT_GE(endless, 6) << "the endless game must reach wave 6";
-    for (const char* fact : {"won", "lost", "named", "help", "highscores", "f12"}) EXPECT_TRUE(has(fact)) << fact;
+    for (const char* fact : {"won", "lost", "named", "help", "highscores", "f12", "paused"}) EXPECT_TRUE(has(fact)) << fact;
 }
 
 // The digest's own rules: windows of 600 frames, the first difference named.

@@ -94,6 +94,10 @@ void endless_to_game_over(Driver& d) {
     d.fight([](const Game& g) { return g.level >= 6; }, 20000);
     d.fight([](const Game&) { return false; }, 200);
     d.tap(platform::scan::f12);  // a screenshot while playing
+    d.fight([](const Game&) { return false; }, 100);
+    d.tap(platform::scan::p);  // a pause of a second
+    d.wait(60);
+    d.tap(platform::scan::p);
     d.fight([](const Game&) { return false; }, 20000, Stance::Surrender);
     d.wait(60);
     d.type("Pilot");
@@ -208,7 +212,8 @@ const std::vector<Scenario>& scenarios() {
         {"boss_fight", "tile 30: the boss through its five phases to \"Gewonnen\", a name typed and saved", 130,
          boss_fight},
         {"endless_game_over",
-         "tile 00: the endless game into wave 6, F12 while playing, then lost: \"Game Over\", a name typed and saved",
+         "tile 00: the endless game into wave 6, F12 and a pause while playing, then lost: \"Game Over\", a name "
+         "typed and saved",
          200, endless_to_game_over},
     };
     return all;
