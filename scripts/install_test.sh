@@ -39,7 +39,7 @@ done
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
     fail "appstreamcli validate: $(cat "$work/appstream.log")"
-for option in $(SDL_VIDEODRIVER=dummy "$usr/bin/ombrast" --help | grep -o -- '--[a-z]\+' | sort -u); do
+for option in $(SDL_VIDEODRIVER=dummy "$usr/bin/ombrast" --help | grep -o -- '--[a-z][a-z-]*[a-z]' | sort -u); do
     grep -q -- "\\\\fB${option//-/\\\\-}\\\\fR" "$usr/share/man/man6/ombrast.6" || fail "the manual page lacks $option"
 done
 

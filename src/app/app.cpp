@@ -14,6 +14,7 @@
 #include "app/game_files.hpp"
 #include "app/input_script.hpp"
 #include "app/main_loop.hpp"
+#include "app/sound_output.hpp"
 #include "app/startup.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
@@ -88,7 +89,8 @@ struct Outputs {
 // The main loop: one pass per frame until the menu quits, the window is
 // closed or the frame budget is spent. Frames count from 0 at the first frame
 // after start-up.
-void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& script, Outputs& outputs) {
+void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& script, Outputs& outputs,
+          SoundOutput& sound) {
     platform::Screen& screen = game.screen;
     for (std::int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
         const platform::InputFrame devices = screen.poll_devices();
@@ -101,6 +103,7 @@ void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& s
         if (outputs.recording) outputs.recorder.record(frame, input);
         if (result == FrameResult::Quit) return;
         if (outputs.tracing) outputs.trace.write(game, frame);
+        sound.after_frame(game, input);
     }
 }
 
@@ -142,13 +145,25 @@ int run(const CommandLine& options) {
     game->player_files = files->player;
     game->save_highscores = options.replay_path.empty();
     startup(*game);
+    SoundOutput sound;
+    const SoundSettings sound_settings{
+        .device = !options.headless, .muted = options.mute, .record_path = options.audio_out_path};
+    if (!sound.open(*game, sound_settings, error)) {
+        say(error);
+        shutdown(*game);
+        outputs.close();
+        return exit_failure;
+    }
     std::optional<ScriptPlayer> player;
     if (script) player.emplace(*script);
-    play(*game, options, player, outputs);
+    play(*game, options, player, outputs, sound);
     shutdown(*game);
+    error.clear();
+    const bool sound_ok = sound.close(error);
+    if (!sound_ok) say(error);
     game.reset();
     screen.reset();
-    return outputs.close() ? exit_ok : exit_failure;
+    return outputs.close() && sound_ok ? exit_ok : exit_failure;
 }
 
 }  // namespace

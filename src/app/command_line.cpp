@@ -52,6 +52,9 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
         app.add_option("--replay", options.replay_path, "Play a recorded input script back (with its recorded seed)")
             ->type_name("FILE");
     app.add_option("--data", options.data_path, "Read the game's data from DIR")->type_name("DIR");
+    app.add_flag("--mute", options.mute, "Start with the sound off (M switches it in the menu and while playing)");
+    app.add_option("--audio-out", options.audio_out_path, "Write what is heard to a WAV file, 1/60 s per frame")
+        ->type_name("FILE.wav");
     input->excludes(replay);
     headless->excludes(app.get_option("--windowed"));
 }
@@ -114,7 +117,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                                                                 {"--replay", &options.replay_path},
                                                                 {"--record", &options.record_path},
                                                                 {"--trace", &options.trace_path},
-                                                                {"--data", &options.data_path}};
+                                                                {"--data", &options.data_path},
+                                                                {"--audio-out", &options.audio_out_path}};
     for (const auto& [name, path] : paths) {
         if (app.count(name) > 0 && path->empty()) {
             return usage_error(std::string(name) + ": the file name is empty", app.help());

@@ -23,6 +23,8 @@ struct CommandLine {
     std::string record_path;             // write this run as an input script; empty: none
     std::string trace_path;              // write the frame trace; empty: none
     std::string data_path;               // the data directory; empty: looked for
+    bool mute = false;                   // start with the sound off (M turns it on)
+    std::string audio_out_path;          // write what is heard to a WAV file; empty: none
 };
 
 // What the parser decided: either run with `options`, or end at once with

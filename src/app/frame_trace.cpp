@@ -73,6 +73,14 @@ Json highscores_json(const Game& game) {
     return rows;
 }
 
+Json sounds_json(const Game& game) {
+    Json sounds = Json::array();
+    for (const SoundEvent& e : game.sounds) {
+        sounds.push_back(Json{{"sound", std::string(sound_name(e.sound))}, {"x", e.x}, {"times", e.times}});
+    }
+    return sounds;
+}
+
 Json frame_json(const Game& game, std::int64_t frame) {
     Json j{{"frame", frame},
            {"game_state", static_cast<int>(game.game_state)},
@@ -96,6 +104,7 @@ Json frame_json(const Game& game, std::int64_t frame) {
     Json& shots = j["shots"] = Json::array();
     for (const Shot& s : game.shots) shots.push_back(shot_json(s));
     if (game.game_state == GameState::Highscores) j["highscores"] = highscores_json(game);
+    j["sounds"] = sounds_json(game);
     return j;
 }
 

@@ -11,7 +11,9 @@
 // entities (list order; every field of the record, segments as five indices
 // into the entity list, -1 for an empty slot), shots (list order; every field),
 // and, only while game_state is Highscores, highscores: the eleven entries
-// {name (UTF-8), score, naming}. Integers are written as integers; reals in the
+// {name (UTF-8), score, naming}; last, sounds: the sounds started in the frame
+// in the order first heard, {sound (its file name without ".wav"), x (pixels),
+// times (starts in the frame)}. Integers are written as integers; reals in the
 // shortest form that reads back to the same double, always with a '.' or an
 // exponent; a real that is not finite is written as null.
 

@@ -47,6 +47,7 @@ void enter_state(Game& game) {
 }
 
 FrameResult run_frame(Game& game) {
+    game.sounds.clear();
     // A frame loop ends only after a flip, so a state set during a frame starts
     // with the next pass; when it was set twice, the last value counts.
     if (!game.state_entered || game.game_state != game.running_state) {

@@ -42,6 +42,19 @@ int wrap_bearing(int b) {
     return static_cast<int>(v);
 }
 
+// Each kind of hostile shot has its own report.
+Sound firing_sound(ShotKind kind) {
+    switch (kind) {
+        case ShotKind::LaserY: return Sound::Laser;
+        case ShotKind::GBall: return Sound::GreenBall;
+        case ShotKind::YFollow: return Sound::Missile;
+        case ShotKind::EBall:
+        case ShotKind::EBallSpiral:
+        case ShotKind::EnergyBall: break;
+    }
+    return Sound::EnemyBall;
+}
+
 }  // namespace
 
 void update_entities(Game& game) {
@@ -148,7 +161,7 @@ std::pair<int, int> random_point(Game& game, int margin) {
     return {x, y};
 }
 
-Shot& fire_shot(Game& game, ShotKind kind, double x, double y, double vx, double vy, int damage) {
+Shot& add_hostile_shot(Game& game, ShotKind kind, double x, double y, double vx, double vy, int damage) {
     // After the previous shot walk the last shot is current, so this appends.
     Shot& shot = game.shots.add();
     shot.kind = kind;
@@ -158,6 +171,11 @@ Shot& fire_shot(Game& game, ShotKind kind, double x, double y, double vx, double
     shot.vy = vy;
     shot.damage = damage;
     return shot;
+}
+
+Shot& fire_shot(Game& game, ShotKind kind, double x, double y, double vx, double vy, int damage) {
+    game.sounds.add(firing_sound(kind), x);
+    return add_hostile_shot(game, kind, x, y, vx, vy, damage);
 }
 
 }  // namespace ombrast

@@ -54,7 +54,10 @@ std::optional<std::pair<double, double>> aimed_velocity(double x, double y, doub
 // (m + random_int(1024 - 2m), m + random_int(768 - 2m)), x drawn first.
 std::pair<int, int> random_point(Game& game, int margin);
 
-// Appends a hostile shot to the shot list.
+// Appends a hostile shot to the shot list, silently.
+Shot& add_hostile_shot(Game& game, ShotKind kind, double x, double y, double vx, double vy, int damage);
+
+// Appends a hostile shot and makes its kind's firing sound.
 Shot& fire_shot(Game& game, ShotKind kind, double x, double y, double vx, double vy, int damage);
 
 }  // namespace ombrast

@@ -23,11 +23,12 @@ constexpr int burst_sparks = 360;
 constexpr int death_delay = 180;           // frames from the death to the boss's removal
 constexpr int ring_step = 4, ring_span = 300;  // 76 shots, a gap of 60 degrees
 
-// A hostile shot 15 pixels out from the boss's centre in its direction of flight.
+// A hostile shot 15 pixels out from the boss's centre in its direction of
+// flight. Silent: each attack makes its own sound, once per volley.
 Shot& boss_shot(Game& game, ShotKind kind, int a, double speed, int damage) {
     const double s = sin_deg(a);
     const double c = cos_deg(a);
-    return fire_shot(game, kind, game.boss_x + s * 15.0, game.boss_y - c * 15.0, s * speed, -c * speed, damage);
+    return add_hostile_shot(game, kind, game.boss_x + s * 15.0, game.boss_y - c * 15.0, s * speed, -c * speed, damage);
 }
 
 // Sparks around the resting place, whatever boss_y is.
@@ -67,6 +68,7 @@ void enter(Game& game) {
     if (game.boss_y >= rest_y) {
         game.boss_y = rest_y;
         game.boss_phase = 1;
+        game.sounds.add(Sound::BossPhase, game.boss_x);
         game.boss_angle = 0;
         game.boss_attack_timer = 0;
     }
@@ -83,6 +85,7 @@ void rapid_fire(Game& game) {
     if (!attack_due(game)) return;
     const int a = game.random_int(360);
     boss_shot(game, ShotKind::EBall, a, 6.0, 8).lifetime = 100;
+    game.sounds.add(Sound::BossShot, game.boss_x);
     game.boss_attack_timer = 1;
 }
 
@@ -90,12 +93,14 @@ void homing(Game& game) {
     if (!attack_due(game)) return;
     game.boss_angle = game.random_int(360);
     boss_shot(game, ShotKind::YFollow, game.boss_angle, 15.0, 8).lifetime = 180;
+    game.sounds.add(Sound::Missile, game.boss_x);
     game.boss_attack_timer = 60;
 }
 
 void spiral(Game& game) {
     game.boss_angle += 5;
     boss_shot(game, ShotKind::EBall, game.boss_angle, 6.0, 2);
+    game.sounds.add(Sound::BossShot, game.boss_x);
 }
 
 void ring(Game& game) {
@@ -105,6 +110,7 @@ void ring(Game& game) {
         boss_shot(game, ShotKind::EBall, game.boss_angle + i, 6.0, 2).lifetime = 100;
     }
     game.boss_attack_timer = 100;
+    game.sounds.add(Sound::BossRing, game.boss_x);
 }
 
 void spinning_ring(Game& game) {
@@ -119,6 +125,7 @@ void spinning_ring(Game& game) {
         shot.spin = spin;
     }
     game.boss_attack_timer = 100;
+    game.sounds.add(Sound::BossRing, game.boss_x);
 }
 
 void attack(Game& game) {
@@ -131,7 +138,10 @@ void attack(Game& game) {
         default: return;
     }
     // One phase per frame at most, however many thresholds a volley of hits passed.
-    if (game.boss_hp < game.boss_hp_max * (5 - game.boss_phase) / 5) game.boss_phase += 1;
+    if (game.boss_hp < game.boss_hp_max * (5 - game.boss_phase) / 5) {
+        game.boss_phase += 1;
+        game.sounds.add(Sound::BossPhase, game.boss_x);
+    }
 }
 
 }  // namespace
@@ -145,6 +155,7 @@ void activate_boss(Game& game) {
     game.boss_hp_max = game.boss_hp;
     game.boss_angle = 0;
     game.boss_death_frames = 0;
+    game.sounds.add(Sound::BossArrive, game.boss_x);
 }
 
 void update_boss(Game& game) {
@@ -153,6 +164,7 @@ void update_boss(Game& game) {
         game.boss_death_frames = 1;
         game.score += death_score;
         death_burst(game);
+        game.sounds.add(Sound::BossDeath, game.boss_x);
     }
     if (game.boss_death_frames != 0) {
         game.boss_death_frames += 1;

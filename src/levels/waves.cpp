@@ -155,6 +155,7 @@ void won(Game& game) {
     game.game_state = GameState::Highscores;
     game.result_title = "Gewonnen";
     game.result_title_color = 0xff00;  // green
+    game.sounds.add(Sound::Won, 512);
 }
 
 }  // namespace

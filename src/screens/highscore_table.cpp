@@ -102,8 +102,12 @@ std::string typed_name_text(const Game& game) {
 // Backspace, then the cursor.
 std::string row_text(Game& game, HighscoreEntry& entry) {
     if (entry.naming != 1) return fitted_name(game, entry.name);
+    const std::size_t before = entry.name.size();
     append_fitting(game, entry.name, typed_name_text(game));
-    if (game.key_table[platform::scan::backspace].held == 1 && !entry.name.empty()) entry.name.pop_back();
+    const bool typed = entry.name.size() != before;
+    const bool erase = game.key_table[platform::scan::backspace].held == 1 && !entry.name.empty();
+    if (erase) entry.name.pop_back();
+    if (erase || typed) game.sounds.add(Sound::KeyTyped, 512);
     std::string text = entry.name;
     if (game.blink_frames < cursor_frames) text += separator;
     return text;

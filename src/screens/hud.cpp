@@ -67,7 +67,11 @@ BannerLook banner_look(int frame) {
 
 void level_banner_step(Game& game) {
     if (game.banner_level == game.level) return;
-    if (game.banner_frame == 0) render_banner_number(game);
+    if (game.banner_frame == 0) {
+        render_banner_number(game);
+        // A won game goes on to its fanfare, not to one more banner.
+        if (game.game_state == GameState::Playing) game.sounds.add(Sound::WaveBanner, 512);
+    }
     const BannerLook look = banner_look(game.banner_frame);
     game.screen.quad_zoom(quad::banner, look.width, look.height);
     game.screen.quad_draw_alpha(quad::banner, look.x, look.y, look.alpha);
@@ -87,6 +91,7 @@ void game_over_test(Game& game) {
     if (game.life >= 0) return;  // 0 still lives
     game.result_title = "Game Over";
     game.result_title_color = 0xff;  // red
+    game.sounds.add(Sound::GameOver, game.input.mouse_x());
     game.game_state = GameState::Highscores;
 }
 

@@ -50,9 +50,11 @@ void click_tile(Game& game, int tile) {
     if (tile != game.menu_tile) {
         load_preview(game, tile);
         game.menu_tile = tile;
+        game.sounds.add(Sound::MenuSelect, game.input.mouse_x());
         return;
     }
     game.game_state = GameState::Playing;
+    game.sounds.add(Sound::GameStart, game.input.mouse_x());
     if (game.menu_tile > 0) {
         game.level = game.menu_tile - 1;
         game.endless_mode = 0;
@@ -92,6 +94,7 @@ bool draw_buttons(Game& game) {
         if (box.contains(game.input.mouse_x(), game.input.mouse_y())) {
             colour = white;
             if (game.menu_button_frames == 1) {
+                if (i < 2) game.sounds.add(Sound::MenuSelect, game.input.mouse_x());
                 if (i == 0) game.game_state = GameState::Controls;
                 if (i == 1) {
                     game.game_state = GameState::Highscores;

@@ -27,6 +27,7 @@ void screenshot_step(Game& game) {
     if (game.screen.sprite_save(sprite::screenshot, path)) {
         std::printf("%s\n", path.c_str());
         std::fflush(stdout);
+        game.sounds.add(Sound::Screenshot, 512);  // the shutter is heard only when the picture was saved
     }
 }
 

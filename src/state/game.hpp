@@ -17,6 +17,7 @@
 #include "state/key_entry.hpp"
 #include "state/particle.hpp"
 #include "state/shot.hpp"
+#include "state/sound_events.hpp"
 
 namespace ombrast {
 
@@ -91,6 +92,9 @@ struct Game {
     std::array<HighscoreEntry, highscore_rows + 1> highscores{};
     int blink_frames = 0;
     bool save_highscores = true;  // false while a replay plays: the table is not written
+
+    // What was heard this frame; emptied when a frame starts, played after it
+    SoundEvents sounds;
 };
 
 }  // namespace ombrast

@@ -67,6 +67,7 @@ bool player_hit_test(Game& game, const Shot& shot) {
     if (!(d < player_hit_distance)) return false;
     // No protection after a hit: every shot that arrives takes its own damage.
     game.life -= shot.damage;
+    game.sounds.add(Sound::PlayerHit, game.input.mouse_x());
     return true;
 }
 

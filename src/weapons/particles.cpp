@@ -70,6 +70,7 @@ void emit_hit_burst(Game& game, double x, double y, int quad) {
 }
 
 void emit_ring_explosion(Game& game, double x, double y) {
+    game.sounds.add(Sound::RingExplosion, x);
     for (int k = 1; k <= 4; ++k) {
         const int r = 10 * k - 5;
         const int n = ring_spark_count(r);

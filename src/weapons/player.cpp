@@ -35,6 +35,7 @@ void energy_ball_control(Game& game) {
         ball.friendly = 1;
         ball.kind = ShotKind::EnergyBall;
         game.held_ball = &ball;
+        game.sounds.add(Sound::BallCreate, mx);
     }
     if (!game.input.mouse_button(1) || game.held_ball == nullptr) return;
     Shot& ball = *game.held_ball;

@@ -26,6 +26,7 @@ void energy_ball_step(Game& game, Shot& shot) {
     if (game.held_ball != &shot && shot.active == 0) {
         shot.active = 1;
         shot.fade = 0;
+        game.sounds.add(Sound::BallRelease, shot.x);
     }
 }
 
@@ -54,6 +55,11 @@ bool held_ball_touches(Game& game, const Shot& shot) {
     return false;
 }
 
+// Discs and drones pop; everything bigger bangs.
+Sound destroyed_sound(EntityKind kind) {
+    return (kind == EntityKind::Scheibe || kind == EntityKind::Drohne) ? Sound::Pop : Sound::Bang;
+}
+
 // One ball strikes every active entity in reach, and the boss, in the same frame.
 bool strike_targets(Game& game, const Shot& shot) {
     bool hit = false;
@@ -63,14 +69,19 @@ bool strike_targets(Game& game, const Shot& shot) {
         if (e.shielded == 0) {
             e.hits += 1;
             e.hit = 1;
+            game.sounds.add(Sound::BallStrike, shot.x);
+            // Heard as the blow lands; the enemy shows it from the next frame on.
+            if (e.hits == traits(e.kind).hit_limit) game.sounds.add(destroyed_sound(e.kind), e.x);
         } else {
             e.shield_flash = 255;
+            game.sounds.add(Sound::ShieldBlock, shot.x);
         }
     }
     if (game.boss_active == 1 && game.boss_hp > 0 &&
         distance(shot.x, shot.y, game.boss_x, game.boss_y) < boss_hit_distance) {
         game.boss_hp -= 1;
         hit = true;
+        game.sounds.add(Sound::BallStrike, shot.x);
     }
     return hit;
 }

@@ -45,6 +45,21 @@ TEST(CommandLine, EveryOptionReachesItsField) {
     EXPECT_EQ(windowed.options.replay_path, "r.txt");
 }
 
+TEST(CommandLine, SoundIsOnUnlessMutedAndRecordedOnlyWhenAsked) {
+    const ParsedCommandLine plain = parse_command_line(std::vector<std::string>{});
+    EXPECT_FALSE(plain.options.mute);
+    EXPECT_TRUE(plain.options.audio_out_path.empty());
+    const ParsedCommandLine parsed =
+        parse_command_line(std::vector<std::string>{"--headless", "--mute", "--audio-out", "heard.wav"});
+    ASSERT_TRUE(parsed.run) << parsed.err;
+    EXPECT_TRUE(parsed.options.mute);
+    EXPECT_EQ(parsed.options.audio_out_path, "heard.wav");
+    const ParsedCommandLine empty = parse_command_line(std::vector<std::string>{"--audio-out", ""});
+    EXPECT_FALSE(empty.run);
+    EXPECT_EQ(empty.exit_code, exit_usage);
+    EXPECT_NE(empty.err.find("--audio-out"), std::string::npos) << empty.err;
+}
+
 TEST(CommandLine, NumbersAreDecimalWhateverTheirLeadingZeros) {
     // A leading zero must not switch to octal: a shared replay's seed has to
     // mean the same on every machine.

@@ -230,6 +230,22 @@ TEST(FrameTrace, HighscoreScreenListsElevenEntriesInUtf8) {
     EXPECT_EQ(parse_line(trace.format(*game, 6))["result_title"], "Game Over");
 }
 
+TEST(FrameTrace, SoundsOfTheFrameComeLastInTheOrderHeard) {
+    testing::HeadlessGame game;
+    game->game_state = GameState::Highscores;  // the sounds follow even the highscores
+    FrameTrace trace;
+    EXPECT_EQ(parse_line(trace.format(*game, 0))["sounds"], json::array());
+    game->sounds.add(Sound::BossRing, 512);
+    game->sounds.add(Sound::PlayerHit, 33.4);
+    game->sounds.add(Sound::BossRing, 100);
+    const std::string line = trace.format(*game, 1);
+    const json j = parse_line(line);
+    EXPECT_EQ(j["sounds"], (json::array({json{{"sound", "boss_ring"}, {"x", 512}, {"times", 2}},
+                                         json{{"sound", "player_hit"}, {"x", 33}, {"times", 1}}})));
+    EXPECT_EQ(line.rfind(",\"sounds\":["), line.find(",\"sounds\":[")) << "one key";
+    EXPECT_TRUE(line.ends_with("\"times\":1}]}")) << "the last key, so the rest reads as before";
+}
+
 TEST(FrameTrace, WritesOneLinePerFrameInOrder) {
     const auto dir = testing::make_temp_dir("trace");
     const std::string path = (dir / "t.jsonl").string();
