@@ -60,8 +60,12 @@ std::optional<std::size_t> windows_to_replay(const std::string& name) {
 
 class ReplayCorpus : public ::testing::TestWithParam<Recording> {
 protected:
+    // A fresh player: no table and no screenshots, whatever else used the generated data.
     ReplayCorpus() : root_(testing::make_temp_dir("replay")) {
         fs::copy(testing::generated_data_dir(), root_ / "Data", fs::copy_options::recursive);
+        fs::remove(root_ / "Data" / "Highscore.txt");
+        fs::remove_all(root_ / "Data" / "Screens");
+        fs::create_directory(root_ / "Data" / "Screens");
     }
     ~ReplayCorpus() override { fs::remove_all(root_); }
 

@@ -29,7 +29,7 @@ using namespace ombrast;
 
 namespace {
 
-// A temporary copy of the game data.
+// A temporary copy of the game data for a fresh player.
 class DataCopy {
 public:
     explicit DataCopy(const fs::path& data) {
@@ -37,6 +37,10 @@ public:
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
         root_ = pattern;
         fs::copy(data, root_ / "Data", fs::copy_options::recursive);
+        // A fresh player: no table and no screenshots.
+        fs::remove(root_ / "Data" / "Highscore.txt");
+        fs::remove_all(root_ / "Data" / "Screens");
+        fs::create_directory(root_ / "Data" / "Screens");
     }
     ~DataCopy() {
         std::error_code ignored;
