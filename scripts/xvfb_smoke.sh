@@ -57,7 +57,11 @@ fail() {
 }
 
 trace="$work/trace-$XVFB_SMOKE_SCREEN.jsonl"
-"$exe" --windowed --data "$work/Data" --trace "$trace" >"$work/game.out" 2>"$work/game.err" &
+# Under a real X display SDL's dbus connection and the GL driver it loads keep
+# a few blocks until the process ends; they are not ours, so this one run skips
+# the leak check (every headless test still makes it).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$exe" --windowed --data "$work/Data" --trace "$trace" >"$work/game.out" 2>"$work/game.err" &
 game=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ombrast$' 2>/dev/null | head -n 1)

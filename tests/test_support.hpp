@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +111,64 @@ inline std::vector<int> shots_per_frame(Game& game, int frames) {
         created[f] = static_cast<int>(game.shots.count() - before);
     }
     return created;
+}
+
+// While alive, a write that would make any file larger than `bytes` fails
+// (EFBIG), as it does on a full disk; the signal that would end the process
+// instead is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+// Catches what is written on stderr while alive, through a pipe, which (unlike
+// GoogleTest's capture file) a FileSizeLimit leaves alone. For short messages:
+// the pipe holds 64 KiB.
+class StderrCatcher {
+public:
+    StderrCatcher() {
+        std::fflush(stderr);
+        if (pipe(pipe_) != 0) throw std::runtime_error("pipe failed");
+        saved_ = dup(2);
+        dup2(pipe_[1], 2);
+    }
+    // Everything written so far; stderr is back where it was.
+    std::string finish() {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        close(pipe_[1]);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = read(pipe_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+        close(pipe_[0]);
+        return text;
+    }
+
+private:
+    int pipe_[2] = {-1, -1};
+    int saved_ = -1;
+};
+
+inline std::size_t entries_in(const std::filesystem::path& dir) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir),
+                                                  std::filesystem::directory_iterator()));
 }
 
 // --- drawing -----------------------------------------------------------------

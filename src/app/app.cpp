@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.hpp"
+#include "app/distinct_files.hpp"
 #include "app/frame_trace.hpp"
 #include "app/game_files.hpp"
 #include "app/input_script.hpp"
@@ -108,6 +109,10 @@ void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& s
 }
 
 int run(const CommandLine& options) {
+    if (const std::string clash = same_file_named_twice(options); !clash.empty()) {
+        say(clash);
+        return exit_usage;
+    }
     const std::string& script_path = !options.replay_path.empty() ? options.replay_path : options.input_path;
     std::optional<InputScript> script;
     if (!script_path.empty()) {

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
-#include <sstream>
 
 #include "app/decimal.hpp"
 #include "platform/files.hpp"
@@ -132,12 +131,10 @@ ScriptLoad parse_input_script(std::string_view text, const std::string& file_nam
 }
 
 ScriptLoad load_input_script(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot read the input script: " + std::strerror(errno)};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {std::nullopt, path + ": cannot read the input script"};
-    return parse_input_script(text.str(), path);
+    std::string error;
+    const auto text = platform::read_regular_file(path, max_script_bytes, error);
+    if (!text) return {std::nullopt, path + ": " + error};
+    return parse_input_script(*text, path);
 }
 
 void normalise_input(platform::InputFrame& input) {

@@ -39,7 +39,11 @@ struct ScriptLoad {
     std::string error;
 };
 
+// Far beyond any real recording: an hour of play changing every frame is a few MiB.
+constexpr std::size_t max_script_bytes = 64u << 20;
+
 ScriptLoad parse_input_script(std::string_view text, const std::string& file_name);
+// Only a regular file of at most max_script_bytes is read.
 ScriptLoad load_input_script(const std::string& path);
 
 // Keeps a frame within what a script can express: the pointer on the screen,

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/encoding.hpp"
 
@@ -94,6 +96,36 @@ void sync_directory(const std::filesystem::path& dir) {
     if (fd.valid()) fsync_retrying(fd.get());
 }
 
+// The file a path finally names: a symbolic link is followed, hop by hop, so
+// that saving replaces the file it points to and leaves the link in place.
+std::optional<std::filesystem::path> final_link_target(std::filesystem::path path, std::string& error) {
+    constexpr int max_hops = 40;  // as many as the kernel follows before it gives up
+    for (int hop = 0; hop < max_hops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::error_code failed;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, failed);
+        if (failed) {
+            error = "cannot read the link: " + failed.message();
+            return std::nullopt;
+        }
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    error = "too many levels of symbolic links";
+    return std::nullopt;
+}
+
+// The permission bits the replacement takes: the old file's, or for a new file
+// what creating it plainly would give.
+mode_t mode_for(const std::filesystem::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+    // The process's mask can only be read by setting it; the game has one thread.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
 bool Files::set_current_dir(std::string_view dir) {
@@ -144,28 +176,88 @@ std::vector<std::string> Files::read_lines(std::string_view name) const {
     return split_lines(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-bool Files::replace_lines(std::string_view name, const std::vector<std::string>& lines) const {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-        text += "\r\n";
-    }
+bool Files::replace_lines(std::string_view name, const std::vector<std::string>& lines, std::string* error) const {
+    std::string why;
+    if (replace_file(resolve(name), join_lines(lines), why)) return true;
+    if (error != nullptr) *error = why;
+    return false;
+}
 
-    const std::filesystem::path target = resolve(name);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
+bool replace_file(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+    const auto target = final_link_target(path, error);
+    if (!target) return false;
+    const std::filesystem::path dir = target->parent_path();
 
-    // O_NOFOLLOW: a planted link at the temporary name must not redirect the write.
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (!fd.valid()) return false;
-    const bool written = write_all(fd.get(), text) && fsync_retrying(fd.get()) == 0;
-    const bool closed = fd.close();
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    // A hidden name beside the target: the same file system, so the rename is one step.
+    std::string temporary = (dir / ("." + target->filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        error = std::string("cannot create a temporary file: ") + std::strerror(errno);
         return false;
     }
-    sync_directory(target.parent_path());
+    const auto fail = [&](const char* step) {
+        error = std::string(step) + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    // Best effort: where the file system keeps no permission bits the file
+    // stays mkstemp's 0600, never more open than wanted, and the save goes on.
+    ::fchmod(fd.get(), mode_for(*target));
+    if (!write_all(fd.get(), bytes)) return fail("cannot write");
+    if (fsync_retrying(fd.get()) != 0) return fail("cannot sync");
+    if (!fd.close()) return fail("cannot write");
+    if (::rename(temporary.c_str(), target->c_str()) != 0) return fail("cannot rename the temporary file");
+    sync_directory(dir);
     return true;
+}
+
+std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                             std::string& error) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer that never comes.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        error = std::string("cannot read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? "is a directory, not a file" : "is not a regular file";
+        return std::nullopt;
+    }
+    const std::string too_large = "is larger than " + (max_bytes % (1u << 20) == 0
+                                                           ? std::to_string(max_bytes >> 20) + " MiB"
+                                                           : std::to_string(max_bytes) + " bytes");
+    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+        error = too_large;
+        return std::nullopt;
+    }
+    // The file may grow while it is read: one byte beyond the limit is enough to tell.
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t have = 0;
+    for (;;) {
+        if (have == text.size()) {
+            if (text.size() > max_bytes) break;
+            text.resize(std::min(max_bytes + 1, std::max<std::size_t>(text.size() * 2, 4096)));
+        }
+        const ssize_t got = ::read(fd.get(), text.data() + have, text.size() - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = std::string("cannot read: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    if (have > max_bytes) {
+        error = too_large;
+        return std::nullopt;
+    }
+    text.resize(have);
+    return text;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -185,6 +277,15 @@ std::vector<std::string> split_lines(std::string_view text) {
     }
     if (start < text.size()) lines.emplace_back(text.substr(start));
     return lines;
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
 }
 
 KeyValueFile KeyValueFile::parse(std::string_view bytes) {

@@ -31,18 +31,38 @@ public:
     // The file's lines; a line ends at CR, LF or CR LF. A missing file has none.
     std::vector<std::string> read_lines(std::string_view name) const;
 
-    // Replaces the file with the given lines, each ending in CR LF. The text goes
-    // to a temporary file in the same directory, is flushed to disk and then
-    // renamed over the old file, so a failure at any step leaves the old file as
-    // it was. False when anything failed.
-    bool replace_lines(std::string_view name, const std::vector<std::string>& lines) const;
+    // Replaces the file with the given lines, each ending in CR LF, the way
+    // replace_file does. False, with the reason in *error if given, when anything failed.
+    bool replace_lines(std::string_view name, const std::vector<std::string>& lines,
+                       std::string* error = nullptr) const;
 
 private:
     std::filesystem::path root_;
 };
 
+// Replaces the file's bytes in one step, so that a reader sees either the old
+// file or the new one, whole, and never anything between:
+// - the bytes go to a temporary file of a unique name (mkstemp) in the file's
+//   own directory, so two writers never share one and nothing planted there
+//   can block the save;
+// - it is written, synced to disk, given the old file's permission bits (or
+//   0666 less the umask for a new file) and renamed over the file;
+// - a symbolic link is kept: its final target is replaced the same way;
+// - on any failure the temporary file is removed and the old file stays as it was.
+// False, with the reason (no file name) in error, when anything failed.
+bool replace_file(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+
+// The whole content of a regular file of at most max_bytes bytes. Anything
+// else (a directory, a FIFO, a device, a larger file, an unreadable one) gives
+// nothing, with the reason (no file name) in error. A FIFO never blocks the read.
+std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                             std::string& error);
+
 // Splits text into lines at CR, LF or CR LF; a last line without an ending counts.
 std::vector<std::string> split_lines(std::string_view text);
+
+// The text of the lines as the game writes them: each ends in CR LF.
+std::string join_lines(const std::vector<std::string>& lines);
 
 // A key=value preference file. Rules:
 // - a UTF-8 byte order mark means the rest is UTF-8; keys and values are then

@@ -13,12 +13,6 @@
 #include "platform/encoding.hpp"
 #include "platform/screen_internal.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig loses a few bytes for good while parsing its own configuration
-// files, once per process; the leak checker is told so, and nothing else.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace ombrast::platform {
 namespace {
 

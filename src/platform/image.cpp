@@ -1,17 +1,32 @@
 #include "platform/image.hpp"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
+
+#include "platform/files.hpp"
 
 namespace ombrast::platform {
 namespace {
 
-// Images larger than this are refused before any memory is reserved for them.
-constexpr png_uint_32 max_dimension = 8192;
+constexpr png_uint_32 max_dimension = max_image_side;
+
+// A PNG file of a picture within max_image_side is far below this even
+// uncompressed (64 MiB); anything larger is not read at all.
+constexpr std::size_t max_png_file_bytes = 128u << 20;
+
+std::uint32_t big_endian_32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+bool within_limits(const ImageSize& size) {
+    return size.width <= max_dimension && size.height <= max_dimension;
+}
 
 struct ReadCursor {
     std::span<const std::uint8_t> bytes;
@@ -41,8 +56,18 @@ void silent_warning(png_structp, png_const_charp) {}
 
 }  // namespace
 
+std::optional<ImageSize> png_header_size(std::span<const std::uint8_t> bytes) {
+    // Signature (8 bytes), then the IHDR chunk: length 13, type, width, height.
+    constexpr std::uint8_t ihdr[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (bytes.size() < 24 || png_sig_cmp(bytes.data(), 0, 8) != 0 || std::memcmp(bytes.data() + 8, ihdr, 8) != 0) {
+        return std::nullopt;
+    }
+    return ImageSize{big_endian_32(bytes.data() + 16), big_endian_32(bytes.data() + 20)};
+}
+
 std::optional<Image> png_decode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    const auto size = png_header_size(bytes);
+    if (!size || !within_limits(*size)) {
         return std::nullopt;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silent_error, silent_warning);
@@ -63,6 +88,12 @@ std::optional<Image> png_decode(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     }
     png_set_read_fn(png, &cursor, read_from_memory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A fuzzer cannot forge checksums: without this every changed byte would
+    // stop at the first chunk and the decoder behind it would go untried.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_user_limits(png, max_dimension, max_dimension);
     png_read_info(png, info);
 
@@ -96,21 +127,26 @@ std::optional<Image> png_decode(std::span<const std::uint8_t> bytes) {
     return std::move(*image);
 }
 
-std::optional<Image> png_load(const std::string& path) {
-    // Read with stdio: a stream would throw when the path names a directory.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+std::optional<Image> png_load(const std::string& path, std::string* refusal) {
+    std::string error;
+    const auto text = read_regular_file(path, max_png_file_bytes, error);
+    if (!text) {
+        // A missing or unreadable image simply stays absent; only an outsized
+        // file is worth naming.
+        struct stat info {};
+        if (refusal != nullptr && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uintmax_t>(info.st_size) > max_png_file_bytes) {
+            *refusal = "the file is larger than " + std::to_string(max_png_file_bytes >> 20) + " MiB";
+        }
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t block[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
+    const auto size = png_header_size(bytes);
+    if (size && !within_limits(*size)) {
+        if (refusal != nullptr) {
+            *refusal = "the image is " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+                       " pixels, more than " + std::to_string(max_image_side) + " on a side";
+        }
         return std::nullopt;
     }
     return png_decode(bytes);
@@ -153,17 +189,12 @@ std::optional<std::vector<std::uint8_t>> png_encode(const Image& image, bool dro
 }
 
 bool png_save(const std::string& path, const Image& image, bool drop_alpha) {
-    auto bytes = png_encode(image, drop_alpha);
+    const auto bytes = png_encode(image, drop_alpha);
     if (!bytes) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    std::string error;
+    return replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
 }
 
 }  // namespace ombrast::platform

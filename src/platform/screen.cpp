@@ -8,6 +8,7 @@
 // by blending, and an opaque draw, which copies without blending, shows them.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/encoding.hpp"
@@ -98,6 +99,14 @@ void Screen::clear(Color colour) {
 
 // --- sprites ----------------------------------------------------------------------
 
+// An image refused for its size is left out like a corrupt one, but said once,
+// since nobody would guess why it is missing.
+void Screen::Impl::name_refused_image(const std::string& path, const std::string& why) {
+    if (std::find(refused_images.begin(), refused_images.end(), path) != refused_images.end()) return;
+    refused_images.push_back(path);
+    std::fprintf(stderr, "ombrast: %s: %s; it is left out\n", path.c_str(), why.c_str());
+}
+
 bool Screen::sprite_load(int id, const std::string& path, bool as_texture) {
     Impl& m = *impl_;
     SpriteSlot* s = m.sprite(id);
@@ -108,7 +117,9 @@ bool Screen::sprite_load(int id, const std::string& path, bool as_texture) {
     const bool own = !as_texture || s->loaded_before;
     s->loaded_before = true;
     m.release_sprite(*s);
-    std::optional<Image> image = png_load(path);
+    std::string refusal;
+    std::optional<Image> image = png_load(path, &refusal);
+    if (!refusal.empty()) m.name_refused_image(path, refusal);
     if (!image || image->empty() || image->width > max_sprite_side || image->height > max_sprite_side) return false;
     s->image = std::move(*image);
     s->present = true;

@@ -149,6 +149,7 @@ struct Screen::Impl {
     Color default_key = magenta;
     SDL_Texture* atlas = nullptr;
     bool atlas_dirty = false;
+    std::vector<std::string> refused_images;  // paths already named on stderr, each named once
 
     // drawing
     int draw_target = target_screen;
@@ -187,6 +188,7 @@ struct Screen::Impl {
     SpriteSlot* sprite(int id);
     const SpriteSlot* sprite(int id) const;
     void release_sprite(SpriteSlot& s);
+    void name_refused_image(const std::string& path, const std::string& why);
     // The texture and source rectangle a sprite is drawn from, uploading
     // pending changes; nullptr when it has no pixels.
     SDL_Texture* texture_of(int id, SDL_Rect& whole);

@@ -1,9 +1,12 @@
 #include "screens/highscore_table.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <span>
 
 #include "platform/input.hpp"
 #include "screens/guidance.hpp"
+#include "screens/highscore_file.hpp"
 #include "screens/key_maps.hpp"
 #include "screens/name_fit.hpp"
 #include "screens/screenshot.hpp"
@@ -24,39 +27,6 @@ constexpr Color named_row_frame = 0xffffff;  // white like the menu's frames
 constexpr int frame_left = 4;            // the frame runs 6 pixels left of the name
 constexpr int frame_width = 1016;        // and 6 right of the score
 
-// Only the low 32 bits of a score are kept, in two's complement.
-std::int32_t low_32_bits(std::uint64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
-
-// Leading spaces and tabs and one sign are allowed; reading stops at the first
-// character that is no digit; no digits give 0. The value is accumulated modulo
-// 2^64, so an over-long number cannot overflow and still yields its true low 32 bits.
-std::int32_t parse_score(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    std::uint64_t value = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        value = value * 10 + static_cast<std::uint64_t>(text[pos] - '0');
-    }
-    return low_32_bits(negative ? 0 - value : value);
-}
-
-// name "|" score; a line without "|" is all name with score 0.
-HighscoreEntry parse_row(std::string_view line) {
-    HighscoreEntry entry;
-    const std::size_t first = line.find(separator);
-    entry.name = std::string(line.substr(0, first));
-    if (first != std::string_view::npos) {
-        const std::string_view rest = line.substr(first + 1);
-        entry.score = parse_score(rest.substr(0, rest.find(separator)));
-    }
-    return entry;
-}
-
 void prepare_pending_entry(Game& game) {
     HighscoreEntry& entry = game.highscores[pending];
     entry = HighscoreEntry{};
@@ -71,10 +41,8 @@ void load_highscores(Game& game) {
     if (game.save_highscores && game.player_files.file_size(highscore_file) == -1) {
         game.player_files.replace_lines(highscore_file, {});
     }
-    const std::vector<std::string> lines = game.player_files.read_lines(highscore_file);
-    for (std::size_t i = 0; i < highscore_rows; ++i) {
-        game.highscores[i] = i < lines.size() ? parse_row(lines[i]) : HighscoreEntry{};
-    }
+    const HighscoreRows rows = parse_highscore_lines(game.player_files.read_lines(highscore_file));
+    std::copy(rows.begin(), rows.end(), game.highscores.begin());
 }
 
 // Highest first; equal scores keep their order, so the result never depends on
@@ -186,13 +154,14 @@ void highscores_frame(Game& game) {
     screenshot_step(game);
 }
 
+// A table that cannot be saved is worth one line: the scores just typed are lost.
 bool save_highscores(Game& game) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < highscore_rows; ++i) {
-        const HighscoreEntry& entry = game.highscores[i];
-        if (!entry.name.empty()) lines.push_back(entry.name + separator + std::to_string(entry.score));
-    }
-    return game.player_files.replace_lines(highscore_file, lines);
+    const auto lines = highscore_lines(std::span(game.highscores).first<highscore_rows>());
+    std::string error;
+    if (game.player_files.replace_lines(highscore_file, lines, &error)) return true;
+    std::fprintf(stderr, "ombrast: %s: the highscore table was not saved: %s\n",
+                 game.player_files.resolve(highscore_file).c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace ombrast

@@ -12,7 +12,8 @@ void enter_highscores(Game& game);
 
 void highscores_frame(Game& game);
 
-// Writes the named rows 0..9; the old file survives any failure.
+// Writes the named rows 0..9; the old file survives any failure, which is
+// said in one line on stderr.
 bool save_highscores(Game& game);
 
 }  // namespace ombrast

@@ -25,12 +25,14 @@ platform::KeyValueFile load_map(const Game& game, std::string_view name) {
 }  // namespace
 
 void load_key_maps(Game& game) {
-    const auto plain = load_map(game, "Key.txt");
-    const auto shifted = load_map(game, "KeyS.txt");
-    for (int code = 1; code < platform::key_count; ++code) {
-        KeyEntry& key = game.key_table[static_cast<std::size_t>(code)];
-        key.plain = mapped_text(plain, code);
-        key.shifted = mapped_text(shifted, code);
+    fill_key_texts(game.key_table, load_map(game, "Key.txt"), load_map(game, "KeyS.txt"));
+}
+
+void fill_key_texts(std::span<KeyEntry> table, const platform::KeyValueFile& plain,
+                    const platform::KeyValueFile& shifted) {
+    for (std::size_t code = 1; code < table.size(); ++code) {
+        table[code].plain = mapped_text(plain, static_cast<int>(code));
+        table[code].shifted = mapped_text(shifted, static_cast<int>(code));
     }
 }
 

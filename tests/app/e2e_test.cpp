@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,6 +262,88 @@ TEST_F(EndToEnd, MalformedScriptIsRefusedBeforeTheRun) {
     EXPECT_FALSE(fs::exists(dir_ / "t.jsonl")) << "nothing runs before the script is read";
 
     expect_one_line_then(run({"--headless", "--replay", path("missing.txt")}), 2, path("missing.txt"), false);
+}
+
+// The script is read with a bounded read: what is not a regular file, or is
+// larger than any real recording, is refused before anything runs.
+TEST_F(EndToEnd, ScriptsThatAreNoFileOrTooLargeAreRefusedWithCodeTwo) {
+    fs::create_directory(dir_ / "dir");
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);  // no writer ever comes
+    {
+        std::ofstream huge(path("huge.txt"), std::ios::binary);
+        huge << "seed 1\n";
+    }
+    fs::resize_file(dir_ / "huge.txt", (64u << 20) + 1);  // sparse: nothing is really written
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {path("dir"), "directory"},
+        {path("fifo"), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {path("huge.txt"), "larger than 64 MiB"},
+    };
+    for (const auto& [file, why] : cases) {
+        for (const char* option : {"--input", "--replay"}) {
+            const Outcome r = run({"--headless", option, file, "--frames", "10", "--trace", path("t.jsonl")});
+            expect_one_line_then(r, 2, file + ": ", false);
+            EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(dir_ / "t.jsonl")) << option << " " << file;
+        }
+    }
+}
+
+// A trace or record onto a file the run reads or writes already would destroy
+// it: the run ends with code 2 before anything is opened for writing.
+TEST_F(EndToEnd, OneFileNamedForTwoRolesIsRefusedBeforeAnythingIsWritten) {
+    const std::string script = "seed 3\n0 10 10\n";
+    write_file(dir_ / "s.txt", script);
+    fs::create_directory(dir_ / "sub");
+    fs::create_symlink(path("s.txt"), dir_ / "link.txt");
+    const std::vector<std::vector<std::string>> cases{
+        {"--input", path("s.txt"), "--trace", path("s.txt")},
+        {"--replay", path("s.txt"), "--record", path("s.txt")},
+        {"--input", path("s.txt"), "--trace", path("link.txt")},        // through a link
+        {"--input", path("s.txt"), "--record", path("sub/../s.txt")},    // another spelling
+        {"--trace", path("new.txt"), "--record", path("sub/../new.txt")},  // a file not yet there
+    };
+    for (const auto& options : cases) {
+        std::vector<std::string> args{"--headless", "--frames", "5"};
+        args.insert(args.end(), options.begin(), options.end());
+        const Outcome r = run(args);
+        expect_one_line_then(r, 2, "name the same file", false);
+        EXPECT_EQ(read_file(dir_ / "s.txt"), script) << options[0] << " " << options[3];
+        EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
+    }
+    // Different files, and a device any number of times, are fine.
+    expect_clean_exit(run({"--headless", "--frames", "5", "--input", path("s.txt"), "--trace", path("t.jsonl"),
+                           "--record", "/dev/null"}));
+    expect_clean_exit(run({"--headless", "--frames", "5", "--trace", "/dev/null", "--record", "/dev/null"}));
+}
+
+// An image far larger than any the game draws is left out like a corrupt one,
+// named once on stderr however often it is loaded; the game plays on.
+TEST_F(EndToEnd, OversizedImagesAreLeftOutNamedOnceAndTheGamePlaysOn) {
+    ASSERT_TRUE(platform::png_save(data("Player.png").string(), platform::Image(8192, 8192), true));
+    fs::copy_file(data("Player.png"), data("lvl/01.png"), fs::copy_options::overwrite_existing);
+    Script s;
+    s.click(10, tile_centre(1));  // selects tile 1: its preview is loaded
+    s.click(20, tile_centre(2));
+    s.click(30, tile_centre(1));  // and loaded again
+    s.click(40, tile_centre(1));  // starts the game
+    s.move(50, {512, 600});
+    const Outcome r =
+        run({"--headless", "--seed", "1", "--input", script_file("s.txt", s), "--frames", "400", "--trace",
+             path("t.jsonl")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    for (const char* name : {"Player.png", "lvl/01.png"}) {
+        const std::size_t at = r.err.find(name);
+        ASSERT_NE(at, std::string::npos) << name << ": " << r.err;
+        EXPECT_EQ(r.err.find(name, at + 1), std::string::npos) << name << " is named once: " << r.err;
+    }
+    EXPECT_NE(r.err.find("8192x8192"), std::string::npos) << r.err;
+    const auto trace = trace_of(path("t.jsonl"));
+    ASSERT_EQ(trace.size(), 400u);
+    EXPECT_EQ(trace[399]["game_state"], 1) << "still playing";
+    EXPECT_EQ(trace[399]["life"], 100);
 }
 
 TEST_F(EndToEnd, UnwritableOutputsAndMissingScreenEndWithCodeOne) {

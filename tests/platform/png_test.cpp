@@ -208,5 +208,50 @@ TEST(Png, BrokenHeadersAndShortDataAreRejected) {
     EXPECT_TRUE(png_decode(build({1, 1, 8, 2, {}, {}, {0, 1, 2, 3}})));  // the same file made well
 }
 
+// One-bit grey pictures: a side of thousands of pixels in a few hundred bytes.
+Png grey_bits(std::uint32_t width, std::uint32_t height) {
+    Png png{width, height, 1, 0, {}, {}, {}};
+    const std::size_t row = 1 + (width + 7) / 8;
+    png.scanlines.assign(row * height, 0);
+    return png;
+}
+
+TEST(Png, PicturesAboveTheSideLimitAreRefusedBeforeDecoding) {
+    constexpr std::uint32_t limit = max_image_side;
+    struct Case {
+        std::uint32_t width, height;
+        bool accepted;
+    };
+    const std::vector<Case> cases{{limit, 1, true}, {1, limit, true}, {limit + 1, 1, false}, {1, limit + 1, false}};
+    for (const Case& c : cases) {
+        const Bytes file = build(grey_bits(c.width, c.height));
+        const auto size = png_header_size(file);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, c.width);
+        EXPECT_EQ(size->height, c.height);
+        EXPECT_EQ(png_decode(file).has_value(), c.accepted) << c.width << "x" << c.height;
+    }
+    EXPECT_FALSE(png_header_size(Bytes{0x89, 'P', 'N', 'G'}));
+}
+
+TEST(Png, LoadTellsWhyAnOutsizedPictureIsRefusedButNotACorruptOne) {
+    const auto dir = testing::make_temp_dir("png-limit");
+    const auto write = [&](const std::string& name, const Bytes& bytes) {
+        testing::write_file(dir / name, std::string(bytes.begin(), bytes.end()));
+        return (dir / name).string();
+    };
+    std::string why;
+    EXPECT_FALSE(png_load(write("wide.png", build(grey_bits(max_image_side + 1, 2))), &why));
+    EXPECT_NE(why.find("4097x2"), std::string::npos) << why;
+    why.clear();
+    Bytes corrupt = build(grey_bits(4, 4));
+    corrupt.resize(corrupt.size() - 20);
+    EXPECT_FALSE(png_load(write("corrupt.png", corrupt), &why));
+    EXPECT_FALSE(png_load((dir / "missing.png").string(), &why));
+    EXPECT_EQ(why, "");
+    EXPECT_TRUE(png_load(write("fine.png", build(grey_bits(max_image_side, 2))), &why));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace ombrast::platform

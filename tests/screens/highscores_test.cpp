@@ -204,14 +204,44 @@ TEST_F(HighscoresTest, OnlyTheLow32BitsOfTheGameScoreEnterTheTable) {
     EXPECT_EQ(row(10).score, INT32_MIN);
 }
 
-TEST_F(HighscoresTest, AFailedSaveLeavesTheStoredTableIntact) {
+// A full disk: the new table cannot be written, not even by root.
+TEST_F(HighscoresTest, AFailedSaveLeavesTheStoredTableIntactAndSaysSoOnce) {
     write_file(file, ten_rows());
-    fs::create_directory(dir / "Highscore.txt.tmp");  // the new table cannot be written, not even by root
+    enter_after_game(5000);
+    type({key_a});
+    testing::StderrCatcher stderr_text;
+    {
+        const testing::FileSizeLimit full_disk(16);
+        tap(enter);
+    }
+    const std::string said = stderr_text.finish();
+    EXPECT_EQ(game->game_state, GameState::Menu);
+    EXPECT_EQ(read_file(file), ten_rows());
+    EXPECT_EQ(testing::entries_in(dir), 2u) << "only Key.txt and the table";
+    EXPECT_EQ(said.rfind("ombrast: ", 0), 0u) << said;
+    EXPECT_NE(said.find("Highscore.txt"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    // The game goes on: the next visit saves as usual.
+    enter_from_menu();
+    tap(esc);
+    EXPECT_EQ(read_file(file), ten_rows());
+}
+
+// A planted temporary name, a link to the table and its permission bits: the
+// save goes through them all.
+TEST_F(HighscoresTest, SavingKeepsALinkedTableAndItsPermissions) {
+    fs::create_directory(dir / "shared");
+    write_file(dir / "shared" / "table.txt", ten_rows());
+    fs::permissions(dir / "shared" / "table.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("shared/table.txt", file);
+    fs::create_directory(dir / "Highscore.txt.tmp");
     enter_after_game(5000);
     type({key_a});
     tap(enter);
-    EXPECT_EQ(game->game_state, GameState::Menu);
-    EXPECT_EQ(read_file(file), ten_rows());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(read_file(dir / "shared" / "table.txt").substr(0, 8), "a|5000\r\n");
+    EXPECT_EQ(fs::status(dir / "shared" / "table.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(HighscoresTest, TypedSeparatorsAreDroppedSoTheNameReadsBack) {

@@ -116,6 +116,21 @@ TEST_F(ScreenshotTest, WithoutAScreensFolderNothingIsWrittenAndTheGameGoesOn) {
     EXPECT_TRUE(fs::exists(screens / "Screen_0.png"));
 }
 
+// A full disk: the shot fails part way, leaves no file (not even an empty
+// one) and its number stays free for the next shot.
+TEST_F(ScreenshotTest, AFailedWriteLeavesNoFileAndTheNumberFree) {
+    fs::create_directory(screens);
+    testing::HeadlessGame game(dir);
+    {
+        const testing::FileSizeLimit full_disk(64);
+        press_f12(*game, bare_step);
+    }
+    EXPECT_EQ(entries_in(screens), 0u);
+    press_f12(*game, bare_step);
+    EXPECT_TRUE(platform::png_load((screens / "Screen_0.png").string()).has_value());
+    EXPECT_EQ(entries_in(screens), 1u);
+}
+
 TEST_F(ScreenshotTest, OnlyTheReleaseOfF12TakesAShot) {
     fs::create_directory(screens);
     testing::HeadlessGame game(dir);
