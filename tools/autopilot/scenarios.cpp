@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "screens/menu.hpp"
+
 namespace ombrast::autopilot {
 namespace {
 
@@ -13,21 +15,10 @@ struct Spot {
     int x, y;
 };
 
-// Centre of menu tile 0..30: rows 1 and 2 hold 7 tiles, rows 3 and 4 hold 9.
-Spot tile_centre(int tile) {
-    int column = 0, row = 1;
-    for (int i = 0; i <= tile; ++i) {
-        ++column;
-        if ((row < 3 && column > 7) || (row >= 3 && column > 9)) {
-            column = 1;
-            ++row;
-        }
-    }
-    return {column * 110 - 90 + 50, row * 110 - 100 + 50};
-}
-
-// Centre of menu button 0 "Steuerung", 1 "Highscore", 2 "Beenden".
-Spot button_centre(int button) { return {button * 335 + 20 + 155, 725}; }
+// Centres of the menu's tiles and buttons, from the menu's own layout.
+Spot centre(const Box& box) { return {box.x + box.w / 2, box.y + box.h / 2}; }
+Spot tile_centre(int tile) { return centre(tile_box(tile)); }
+Spot button_centre(int button) { return centre(button_box(button)); }
 
 // Scan codes of the letters on the game's keyboard map.
 int letter_code(char c) {
