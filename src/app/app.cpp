@@ -97,13 +97,12 @@ void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& s
         const platform::InputFrame devices = screen.poll_devices();
         if (screen.close_requested()) return;  // like "Beenden"
         platform::InputFrame input = script ? script->input_at(frame) : devices;
-        normalise_input(input);
-        if (outputs.recording) outputs.recorder.record(frame, input);
-        game.input.feed(input);
         // Only a player at the devices needs the pointer kept in the window;
         // a scripted run leaves the real pointer free.
         screen.confine_pointer(!script && game.game_state == GameState::Playing);
-        if (run_frame(game) == FrameResult::Quit) return;
+        const FrameResult result = run_frame(game, input);
+        if (outputs.recording) outputs.recorder.record(frame, input);
+        if (result == FrameResult::Quit) return;
         if (outputs.tracing) outputs.trace.write(game, frame);
         sound.after_frame(game, input);
     }

@@ -49,7 +49,8 @@ std::string same_file_named_twice(const CommandLine& options) {
     const std::pair<const char*, const std::string*> named[] = {{"--input", &options.input_path},
                                                                 {"--replay", &options.replay_path},
                                                                 {"--record", &options.record_path},
-                                                                {"--trace", &options.trace_path}};
+                                                                {"--trace", &options.trace_path},
+                                                                {"--audio-out", &options.audio_out_path}};
     std::vector<std::pair<const char*, FileIdentity>> seen;
     for (const auto& [option, path] : named) {
         if (path->empty()) continue;

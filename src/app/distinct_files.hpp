@@ -8,7 +8,7 @@
 
 namespace ombrast {
 
-// Empty when --input/--replay, --record and --trace name different files;
+// Empty when --input/--replay, --record, --trace and --audio-out name different files;
 // otherwise the one line that says which two options name the same file.
 // Files that exist are compared by device and inode, so a link or another
 // spelling of the path is seen through; a file not yet there by its absolute,

@@ -1,5 +1,6 @@
 #include "app/main_loop.hpp"
 
+#include "app/input_script.hpp"
 #include "app/playing.hpp"
 #include "screens/controls_screen.hpp"
 #include "screens/highscore_table.hpp"
@@ -69,6 +70,12 @@ FrameResult run_frame(Game& game) {
     }
     game.screen.flip();
     return FrameResult::Continue;
+}
+
+FrameResult run_frame(Game& game, platform::InputFrame& input) {
+    normalise_input(input);
+    game.input.feed(input);
+    return run_frame(game);
 }
 
 }  // namespace ombrast

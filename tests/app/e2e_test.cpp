@@ -303,6 +303,7 @@ TEST_F(EndToEnd, OneFileNamedForTwoRolesIsRefusedBeforeAnythingIsWritten) {
         {"--input", path("s.txt"), "--trace", path("link.txt")},        // through a link
         {"--input", path("s.txt"), "--record", path("sub/../s.txt")},    // another spelling
         {"--trace", path("new.txt"), "--record", path("sub/../new.txt")},  // a file not yet there
+        {"--replay", path("s.txt"), "--audio-out", path("s.txt")},       // the sound recording too
     };
     for (const auto& options : cases) {
         std::vector<std::string> args{"--headless", "--frames", "5"};

@@ -97,6 +97,7 @@ TEST_F(SoundOutputTest, BossRingPhaseStaysBelowFullScale) {
 TEST_F(SoundOutputTest, MSwitchesInTheMenuAndWhilePlayingNotWhileNaming) {
     testing::HeadlessGame headless;
     Game& game = *headless;
+    game.save_highscores = false;  // the shared generated data keeps no table of ours
     startup(game);
     SoundOutput out;
     std::string error;

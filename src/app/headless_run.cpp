@@ -1,0 +1,37 @@
+#include "app/headless_run.hpp"
+
+#include <stdexcept>
+
+#include "app/main_loop.hpp"
+#include "app/startup.hpp"
+#include "platform/files.hpp"
+
+namespace ombrast {
+
+HeadlessRun::HeadlessRun(const std::filesystem::path& data_dir, std::uint64_t seed) {
+    std::string error;
+    screen_ = platform::Screen::open(platform::DisplayOptions{.headless = true, .windowed = false}, error);
+    if (!screen_) throw std::runtime_error("cannot open a headless screen: " + error);
+    game_ = std::make_unique<Game>(*screen_, platform::Files(data_dir), seed);
+    game_->save_highscores = false;
+    startup(*game_);
+}
+
+HeadlessRun::~HeadlessRun() {
+    shutdown(*game_);
+    game_.reset();
+    screen_.reset();
+}
+
+bool HeadlessRun::step(platform::InputFrame& input) {
+    if (quit_) return false;
+    if (run_frame(*game_, input) == FrameResult::Quit) {
+        quit_ = true;
+        return false;
+    }
+    line_ = trace_.format(*game_, frame_);
+    ++frame_;
+    return true;
+}
+
+}  // namespace ombrast
