@@ -174,6 +174,7 @@ const TextEntry* Screen::Impl::cached_text(const std::string& cp1252, Color colo
     text_lru.push_front(std::move(entry));
     text_index[text_key] = text_lru.begin();
     while (text_lru.size() > text_cache_capacity) {
+        finish_drawing();  // a pending draw may still read the text let go
         text_index.erase(text_lru.back().key);
         text_lru.pop_back();
     }
@@ -197,6 +198,7 @@ const TextSize* Screen::Impl::measured_text(const std::string& cp1252) {
 }
 
 void Screen::Impl::clear_text_cache() {
+    finish_drawing();
     text_lru.clear();
     text_index.clear();
     text_sizes.clear();

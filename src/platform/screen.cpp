@@ -64,6 +64,7 @@ const SpriteSlot* Screen::Impl::sprite(int id) const {
 }
 
 void Screen::Impl::release_sprite(SpriteSlot& s) {
+    finish_drawing();
     s.present = false;
     s.image = Image();
     s.texels.clear();
@@ -71,14 +72,38 @@ void Screen::Impl::release_sprite(SpriteSlot& s) {
     s.dirty = true;
 }
 
-void Screen::Impl::draw(const DrawCommand& c) {
-    if (compose) run_command(frame_target(), c, points.data());
-    if (recording == nullptr) return;
-    recording->commands.push_back(c);
+namespace {
+
+void append(DrawList& list, const DrawCommand& c, const std::vector<Point>& points) {
+    list.commands.push_back(c);
     if (c.kind == DrawCommand::Kind::points) {
-        recording->commands.back().first_point = static_cast<int>(recording->points.size());
-        recording->points.insert(recording->points.end(), points.begin(), points.end());
+        list.commands.back().first_point = static_cast<int>(list.points.size());
+        list.points.insert(list.points.end(), points.begin(), points.end());
     }
+}
+
+}  // namespace
+
+void Screen::Impl::draw(const DrawCommand& c) {
+    if (compose) {
+        if (bands != nullptr && bands->threads() > 1) {
+            append(pending, c, points);
+        } else {
+            run_command(frame_target(), c, points.data());
+        }
+    }
+    if (recording != nullptr) append(*recording, c, points);
+}
+
+void Screen::Impl::finish_drawing() {
+    if (pending.commands.empty()) return;
+    bands->compose(frame_target(), pending);
+    pending.clear();
+}
+
+void Screen::Impl::use_draw_threads(int threads) {
+    finish_drawing();
+    bands = std::make_unique<BandPool>(threads);
 }
 
 void Screen::Impl::draw_points(Pixel colour) {
@@ -211,7 +236,7 @@ void Screen::sprite_grab(int id, int x, int y, int w, int h) {
     Impl& m = *impl_;
     SpriteSlot* s = m.sprite(id);
     if (s == nullptr) return;
-    m.release_sprite(*s);
+    m.release_sprite(*s);  // composes what is pending, so the grab sees it
     if (w <= 0 || h <= 0 || w > max_sprite_side || h > max_sprite_side) return;
     Image image(w, h);  // parts outside the screen stay black
     const SDL_Rect wanted{x, y, w, h};
@@ -419,6 +444,7 @@ void Screen::draw_text(int x, int y, const std::string& text, Color colour) {
 // --- read-back ----------------------------------------------------------------------------
 
 Image Screen::read_screen() {
+    impl_->finish_drawing();
     Image image(screen_width, screen_height);
     std::uint8_t* to = image.rgba.data();
     for (const Pixel p : impl_->frame) {
@@ -433,6 +459,7 @@ Image Screen::read_screen() {
 
 Color Screen::pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= screen_width || y >= screen_height) return 0;
+    impl_->finish_drawing();
     return game_colour(impl_->frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)]);
 }
 

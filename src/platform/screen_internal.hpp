@@ -12,10 +12,12 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/bands.hpp"
 #include "platform/compositor.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/image.hpp"
@@ -134,6 +136,11 @@ struct Screen::Impl {
     // Cleared by benchmarks that time the game without its drawing.
     bool compose = true;
     std::uint64_t versions = 0;        // source pixel versions handed out
+    // With more than one drawing thread, draws on the frame wait here and are
+    // composed by bands once something reads the frame (finish_drawing); the
+    // pixels they come from stay untouched until then.
+    DrawList pending;
+    std::unique_ptr<BandPool> bands;
 
     // pacing
     std::uint64_t period_ticks = 0;    // performance-counter ticks per frame
@@ -216,6 +223,10 @@ struct Screen::Impl {
     // drawing on the frame: composed now, and kept when recording
     void draw(const DrawCommand& command);
     void draw_points(Pixel colour);  // the points of the line or circle just made
+    // Composes every pending draw: before the frame is read or shown, and
+    // before any pixels a pending draw comes from change or go.
+    void finish_drawing();
+    void use_draw_threads(int threads);
     Image* target_image();  // the sprite being drawn on, or nullptr for the screen
     bool drawing_on_sprite() const { return draw_target != target_screen; }
     void mark_target_dirty();

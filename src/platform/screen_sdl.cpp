@@ -58,6 +58,7 @@ std::unique_ptr<Screen> Screen::open(const DisplayOptions& options, std::string&
     impl->frame.assign(static_cast<std::size_t>(screen_width) * screen_height, opaque_black);
     const bool opened = options.headless ? impl->open_headless(error) : impl->open_window(options.windowed, error);
     if (!opened) return nullptr;
+    impl->use_draw_threads(chosen_draw_threads());
     impl->period_ticks = SDL_GetPerformanceFrequency() / default_frame_rate;
     return std::unique_ptr<Screen>(new Screen(std::move(impl)));
 }
@@ -327,6 +328,7 @@ void Screen::set_frame_rate(int fps) {
 
 void Screen::flip() {
     Impl& s = *impl_;
+    s.finish_drawing();
     if (s.headless) return;
     s.pace();
     if (s.minimised()) return;

@@ -29,6 +29,7 @@ SpriteSlot* Screen::Impl::drawable(int id) {
     SpriteSlot* s = sprite(id);
     if (s == nullptr || !s->present || s->image.empty()) return nullptr;
     if (s->dirty) {
+        finish_drawing();  // pending draws still read the old texels
         keyed_texels(s->image, s->key, s->texels);
         for (std::vector<std::uint16_t>& w : s->weights) w.clear();
         s->version = ++versions;
