@@ -4,7 +4,9 @@
 // renderer, the pixel floor (as many pixels blended by one loop over
 // contiguous memory), heap allocations per frame, and the window's present
 // (only where there is a display). Times are milliseconds per frame;
-// "x_frame" figures are ratios to a 60 Hz frame.
+// "x_frame" figures are ratios to a 60 Hz frame. The argument after the
+// scene's name is the number of threads our drawing composes bands with: one,
+// and the number the game would choose here (OMBRAST_DRAW_THREADS forces it).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "alloc_counter.hpp"
+#include "platform/bands.hpp"
 #include "platform/screen_internal.hpp"
 #include "scenes.hpp"
 #include "sdl_reference.hpp"
@@ -89,6 +92,7 @@ void scene_parts(benchmark::State& state, const SceneSpec& spec) {
     const std::vector<Pixel> source = floor_source();
     std::vector<Pixel> floor_frame(frame.size(), platform::opaque_black);
     platform::Screen* window = window_screen();
+    platform::BandPool bands(static_cast<int>(state.range(0)));
 
     double sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
     scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
@@ -100,7 +104,7 @@ void scene_parts(benchmark::State& state, const SceneSpec& spec) {
         Clock::time_point t = Clock::now();
         scene.step();
         sim += ms_since(t);
-        platform::replay(target, list);
+        bands.compose(target, list);
         ours += ms_since(t);
         allocs += allocations() - a0;
         trace_allocations(0);
@@ -126,6 +130,7 @@ void scene_parts(benchmark::State& state, const SceneSpec& spec) {
     state.counters["enemies"] = static_cast<double>(g.entities.count());
     state.counters["shots"] = static_cast<double>(g.shots.count());
     state.counters["sparks"] = static_cast<double>(g.particles.count());
+    state.counters["threads"] = bands.threads();
     state.counters["sim_ms"] = sim / frames;
     state.counters["ours_ms"] = ours / frames;
     state.counters["sdl_ms"] = sdl / frames;
@@ -147,10 +152,17 @@ const std::vector<SceneSpec> scene_specs{
     {SceneKind::BossPhase, 5},
 };
 
+// One thread, then the machine's choice when that is more.
+void thread_args(benchmark::internal::Benchmark* b) {
+    b->Arg(1);
+    if (platform::chosen_draw_threads() > 1) b->Arg(platform::chosen_draw_threads());
+}
+
 [[maybe_unused]] const bool registered = [] {
     for (const SceneSpec& spec : scene_specs) {
         benchmark::RegisterBenchmark(("Scene/" + spec.name()).c_str(),
                                      [spec](benchmark::State& s) { scene_parts(s, spec); })
+            ->Apply(thread_args)
             ->Unit(benchmark::kMillisecond);
     }
     return true;
@@ -208,10 +220,12 @@ void compose_recorded(benchmark::State& state, const SceneSpec& spec) {
     scene.screen->internals().recording = nullptr;
     std::vector<Pixel> frame(1024 * 768, platform::opaque_black);
     const platform::Target target{frame.data(), 1024, 768, 0, 768};
+    platform::BandPool bands(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        platform::replay(target, list);
+        bands.compose(target, list);
         benchmark::DoNotOptimize(frame.data());
     }
+    state.counters["threads"] = bands.threads();
     state.counters["draws"] = static_cast<double>(list.commands.size());
     state.counters["blended_px"] = static_cast<double>(blended_pixels(list));
 }
@@ -221,6 +235,7 @@ void compose_recorded(benchmark::State& state, const SceneSpec& spec) {
                                   SceneSpec{SceneKind::BossPhase, 3}, SceneSpec{SceneKind::Menu, 0}}) {
         benchmark::RegisterBenchmark(("Compose/" + spec.name()).c_str(),
                                      [spec](benchmark::State& s) { compose_recorded(s, spec); })
+            ->Apply(thread_args)
             ->Unit(benchmark::kMillisecond);
     }
     return true;
