@@ -11,11 +11,15 @@
 // - remove_current() makes the record before it current (or moves before the
 //   first), so the next next() continues the walk with the record that followed.
 // Nodes are recycled through a free list, so a list that has reached its size
-// allocates nothing more.
+// allocates nothing more. The free list hands nodes out in the order they came
+// back, and nodes sit in large chunks each on its own cache line, so a list
+// that grows at its end and loses its oldest records (sparks, shots) keeps
+// walking memory mostly forwards, where the processor can fetch ahead.
 
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace ombrast::platform {
 
@@ -23,7 +27,7 @@ template <typename T>
 class RecordList {
     static_assert(std::is_default_constructible_v<T>);
 
-    struct Node {
+    struct alignas(64) Node {
         T record{};
         Node* prev = nullptr;
         Node* next = nullptr;
@@ -81,18 +85,29 @@ public:
         before_first_ = false;
     }
 
+    // Walks every record in order, removing those for which keep(record) is
+    // false, and ends as a walk with next() and remove_current() would: the
+    // last record current. keep must not add or remove records itself. The
+    // next record's address is read before keep runs, so its fetch overlaps
+    // the work on this one.
+    template <typename Keep>
+    void sweep(Keep&& keep) {
+        for (Node* node = head_; node != nullptr;) {
+            Node* const following = node->next;
+            if (!keep(node->record)) unlink(node);
+            node = following;
+        }
+        current_ = tail_;
+        before_first_ = (tail_ == nullptr);
+    }
+
     // Removes the current record; the one before it becomes current.
     void remove_current() {
         Node* node = current_;
         if (node == nullptr) return;
-        if (node->prev != nullptr) node->prev->next = node->next;
-        else head_ = node->next;
-        if (node->next != nullptr) node->next->prev = node->prev;
-        else tail_ = node->prev;
         current_ = node->prev;
         before_first_ = (current_ == nullptr);
-        --count_;
-        give_back(node);
+        unlink(node);
     }
 
     // Empties the list; every node goes back to the free list.
@@ -156,22 +171,40 @@ private:
         if (free_ != nullptr) {
             node = free_;
             free_ = node->next;
+            if (free_ == nullptr) free_tail_ = nullptr;
         } else {
-            storage_.emplace_back();
-            node = &storage_.back();
+            if (chunks_.empty() || used_in_chunk_ == chunk_nodes) {
+                chunks_.push_back(std::make_unique<Node[]>(chunk_nodes));
+                used_in_chunk_ = 0;
+            }
+            node = &chunks_.back()[used_in_chunk_++];
         }
         node->record = T{};
         node->prev = node->next = nullptr;
         return node;
     }
 
-    void give_back(Node* node) {
-        node->prev = nullptr;
-        node->next = free_;
-        free_ = node;
+    void unlink(Node* node) {
+        if (node->prev != nullptr) node->prev->next = node->next;
+        else head_ = node->next;
+        if (node->next != nullptr) node->next->prev = node->prev;
+        else tail_ = node->prev;
+        --count_;
+        give_back(node);
     }
 
-    std::deque<Node> storage_;  // a deque never moves its elements
+    void give_back(Node* node) {
+        node->prev = nullptr;
+        node->next = nullptr;
+        if (free_tail_ != nullptr) free_tail_->next = node;
+        else free_ = node;
+        free_tail_ = node;
+    }
+
+    static constexpr std::size_t chunk_nodes = 256;
+    std::vector<std::unique_ptr<Node[]>> chunks_;  // chunks never move
+    std::size_t used_in_chunk_ = 0;                // nodes of the last chunk handed out
+    Node* free_tail_ = nullptr;
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
     Node* current_ = nullptr;

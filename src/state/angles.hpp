@@ -63,9 +63,11 @@ double distance(double x1, double y1, double x2, double y2);
 // Below 2^51 the sum with 1.5 * 2^52 has whole-number steps, so the
 // processor's own rounding (to even) does it; the same result as nearbyint.
 inline int nearest(double value) {
-    constexpr double exact_below = 2251799813685248.0;  // 2^51
-    constexpr double shifter = 6755399441055744.0;      // 1.5 * 2^52
-    if (std::fabs(value) < exact_below) return detail::saturate((value + shifter) - shifter);
+    // Below 2^31 - 1 in size the rounded value fits an int as it is: one
+    // test, and no saturation, on the path every coordinate takes.
+    constexpr double fits_int_below = 2147483647.0;
+    constexpr double shifter = 6755399441055744.0;  // 1.5 * 2^52
+    if (std::fabs(value) < fits_int_below) return static_cast<int>((value + shifter) - shifter);
     return detail::saturate(std::nearbyint(value));
 }
 

@@ -29,16 +29,15 @@ double jitter(Game& game) { return (game.random_int(20) - 10) / 10.0; }
 }  // namespace
 
 void update_particles(Game& game) {
-    auto& list = game.particles;
-    list.reset();
-    while (Particle* p = list.next()) {
-        if (p->fade_step == 0) p->fade_step = default_fade_step;
-        p->x += p->vx;
-        p->y += p->vy;
-        game.screen.quad_draw_alpha(p->quad, nearest(p->x), nearest(p->y), 255 - p->fade);
-        p->fade += p->fade_step;
-        if (p->fade > 255) list.remove_current();
-    }
+    platform::Screen& screen = game.screen;
+    game.particles.sweep([&screen](Particle& p) {
+        if (p.fade_step == 0) p.fade_step = default_fade_step;
+        p.x += p.vx;
+        p.y += p.vy;
+        screen.quad_draw_alpha(p.quad, nearest(p.x), nearest(p.y), 255 - p.fade);
+        p.fade += p.fade_step;
+        return p.fade <= 255;
+    });
 }
 
 void emit_trail_spark(Game& game, const Shot& shot, int quad) {

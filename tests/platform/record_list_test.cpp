@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ombrast::platform {
@@ -128,6 +129,37 @@ TEST(RecordList, SetCurrentThenRemoveKeepsTheWalkGoing) {
     }
     EXPECT_EQ(visited, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(ids(list), (std::vector<int>{1, 3, 4}));
+}
+
+// A sweep keeps and removes exactly what a walk with remove_current would,
+// ends in the same place (an add appends), and reuses the freed records in
+// the same order.
+TEST(RecordList, SweepEndsLikeAWalkThatRemoves) {
+    const std::vector<std::vector<int>> doomed_cases{{}, {1}, {5}, {1, 2, 3, 4, 5}, {2, 4}, {1, 5}, {3}};
+    for (const std::vector<int>& doomed : doomed_cases) {
+        RecordList<Rec> walked;
+        RecordList<Rec> swept;
+        fill(walked, 5);
+        fill(swept, 5);
+        walk_removing(walked, doomed);
+        std::vector<int> visited;
+        swept.sweep([&](Rec& r) {
+            visited.push_back(r.id);
+            return std::find(doomed.begin(), doomed.end(), r.id) == doomed.end();
+        });
+        EXPECT_EQ(visited, (std::vector<int>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(ids(swept), ids(walked));
+        EXPECT_EQ(swept.count(), walked.count());
+        for (int extra = 6; extra <= 8; ++extra) {
+            walked.add().id = extra;
+            swept.add().id = extra;
+        }
+        EXPECT_EQ(ids(swept), ids(walked));
+    }
+    RecordList<Rec> empty;
+    empty.sweep([](Rec&) { return false; });
+    empty.add().id = 1;
+    EXPECT_EQ(ids(empty), std::vector<int>{1});
 }
 
 }  // namespace
