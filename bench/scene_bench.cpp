@@ -6,7 +6,7 @@
 // (only where there is a display). Times are milliseconds per frame;
 // "x_frame" figures are ratios to a 60 Hz frame. The argument after the
 // scene's name is the number of threads our drawing composes bands with: one,
-// and the number the game would choose here (OMBRAST_DRAW_THREADS forces it).
+// and the machine's cores up to four (OMBRAST_DRAW_THREADS forces the number).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "alloc_counter.hpp"
@@ -76,8 +77,8 @@ std::vector<Pixel> floor_source() {
     return src;
 }
 
-void scene_parts(benchmark::State& state, const SceneSpec& spec) {
-    Scene scene = make_scene(spec, true);
+void scene_parts(benchmark::State& state, const SceneSetup& setup) {
+    Scene scene = make_scene(setup, true);
     if (!scene.game) {
         state.SkipWithError("no headless screen");
         return;
@@ -145,23 +146,27 @@ void scene_parts(benchmark::State& state, const SceneSpec& spec) {
     }
 }
 
-const std::vector<SceneSpec> scene_specs{
+const std::vector<SceneSetup> scene_setups{
     {SceneKind::Menu, 0},          {SceneKind::EndlessWave, 10}, {SceneKind::EndlessWave, 50},
     {SceneKind::EndlessWave, 100}, {SceneKind::EndlessWave, 300}, {SceneKind::Rings, 5},
     {SceneKind::Rings, 10},        {SceneKind::BossPhase, 1},    {SceneKind::BossPhase, 3},
     {SceneKind::BossPhase, 5},
 };
 
-// One thread, then the machine's choice when that is more.
+// One thread (the game's default), then the machine's cores up to the most
+// bands draw with, or OMBRAST_DRAW_THREADS where that forces a number.
 void thread_args(benchmark::internal::Benchmark* b) {
     b->Arg(1);
-    if (platform::chosen_draw_threads() > 1) b->Arg(platform::chosen_draw_threads());
+    const int cores = static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1,
+                                                            platform::max_draw_threads));
+    const int many = std::getenv("OMBRAST_DRAW_THREADS") != nullptr ? platform::chosen_draw_threads() : cores;
+    if (many > 1) b->Arg(many);
 }
 
 [[maybe_unused]] const bool registered = [] {
-    for (const SceneSpec& spec : scene_specs) {
-        benchmark::RegisterBenchmark(("Scene/" + spec.name()).c_str(),
-                                     [spec](benchmark::State& s) { scene_parts(s, spec); })
+    for (const SceneSetup& setup : scene_setups) {
+        benchmark::RegisterBenchmark(("Scene/" + setup.name()).c_str(),
+                                     [setup](benchmark::State& s) { scene_parts(s, setup); })
             ->Apply(thread_args)
             ->Unit(benchmark::kMillisecond);
     }
@@ -208,8 +213,8 @@ namespace {
 
 // One recorded frame of a scene composed again and again: our drawing alone,
 // steadier than the per-frame figure above.
-void compose_recorded(benchmark::State& state, const SceneSpec& spec) {
-    Scene scene = make_scene(spec, true);
+void compose_recorded(benchmark::State& state, const SceneSetup& setup) {
+    Scene scene = make_scene(setup, true);
     if (!scene.game) {
         state.SkipWithError("no headless screen");
         return;
@@ -231,10 +236,10 @@ void compose_recorded(benchmark::State& state, const SceneSpec& spec) {
 }
 
 [[maybe_unused]] const bool registered_compose = [] {
-    for (const SceneSpec& spec : {SceneSpec{SceneKind::EndlessWave, 300}, SceneSpec{SceneKind::Rings, 10},
-                                  SceneSpec{SceneKind::BossPhase, 3}, SceneSpec{SceneKind::Menu, 0}}) {
-        benchmark::RegisterBenchmark(("Compose/" + spec.name()).c_str(),
-                                     [spec](benchmark::State& s) { compose_recorded(s, spec); })
+    for (const SceneSetup& setup : {SceneSetup{SceneKind::EndlessWave, 300}, SceneSetup{SceneKind::Rings, 10},
+                                  SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::Menu, 0}}) {
+        benchmark::RegisterBenchmark(("Compose/" + setup.name()).c_str(),
+                                     [setup](benchmark::State& s) { compose_recorded(s, setup); })
             ->Apply(thread_args)
             ->Unit(benchmark::kMillisecond);
     }

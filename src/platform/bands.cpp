@@ -11,8 +11,9 @@ int chosen_draw_threads() {
         const long n = std::strtol(forced, &end, 10);
         if (end != forced && *end == 0) return static_cast<int>(std::clamp<long>(n, 1, max_draw_threads));
     }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp<unsigned>(cores, 1, max_draw_threads));
+    // One thread unless asked: handing the draw list to other cores slows the
+    // simulation's next frame more than the bands gain in spark-heavy scenes.
+    return 1;
 }
 
 BandPool::BandPool(int threads) : threads_(std::clamp(threads, 1, max_draw_threads)) {

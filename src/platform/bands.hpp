@@ -20,8 +20,7 @@ namespace ombrast::platform {
 constexpr int max_draw_threads = 4;
 
 // The number of threads to draw with: OMBRAST_DRAW_THREADS when set to a
-// number (1..max_draw_threads, clamped), else the machine's cores up to
-// max_draw_threads; one on a single core or when the count is unknown.
+// number (1..max_draw_threads, clamped), else one.
 int chosen_draw_threads();
 
 class BandPool {

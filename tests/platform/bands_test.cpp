@@ -129,10 +129,10 @@ TEST(FrameBands, ThreadCountIsForcedByTheEnvironmentAndClamped) {
         setenv("OMBRAST_DRAW_THREADS", c.value, 1);
         EXPECT_EQ(chosen_draw_threads(), c.want) << c.value;
     }
-    setenv("OMBRAST_DRAW_THREADS", "many", 1);  // not a number: the machine decides
-    const int machine = chosen_draw_threads();
-    EXPECT_GE(machine, 1);
-    EXPECT_LE(machine, max_draw_threads);
+    setenv("OMBRAST_DRAW_THREADS", "many", 1);  // not a number: one thread, as unset
+    EXPECT_EQ(chosen_draw_threads(), 1);
+    unsetenv("OMBRAST_DRAW_THREADS");
+    EXPECT_EQ(chosen_draw_threads(), 1);
     if (saved != nullptr) {
         setenv("OMBRAST_DRAW_THREADS", kept.c_str(), 1);
     } else {
