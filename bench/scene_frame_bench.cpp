@@ -13,19 +13,19 @@
 namespace ombrast::bench {
 namespace {
 
-const std::vector<SceneSpec> scene_specs{
+const std::vector<SceneSetup> scene_setups{
     {SceneKind::Menu, 0},        {SceneKind::EndlessWave, 10}, {SceneKind::EndlessWave, 50},
     {SceneKind::EndlessWave, 100}, {SceneKind::EndlessWave, 300}, {SceneKind::Rings, 5},
     {SceneKind::Rings, 10},      {SceneKind::BossPhase, 1},    {SceneKind::BossPhase, 3},
     {SceneKind::BossPhase, 5},
 };
 
-void whole_frames(benchmark::State& state, const SceneSpec& spec, bool headless) {
+void whole_frames(benchmark::State& state, const SceneSetup& setup, bool headless) {
     if (const char* d = std::getenv("DISPLAY"); !headless && (d == nullptr || *d == 0)) {
         state.SkipWithError("no display");
         return;
     }
-    Scene scene = make_scene(spec, headless);
+    Scene scene = make_scene(setup, headless);
     if (!scene.game) {
         state.SkipWithError("no screen");
         return;
@@ -38,12 +38,12 @@ void whole_frames(benchmark::State& state, const SceneSpec& spec, bool headless)
 }
 
 [[maybe_unused]] const bool registered = [] {
-    for (const SceneSpec& spec : scene_specs) {
-        benchmark::RegisterBenchmark(("WholeFrame/headless/" + spec.name()).c_str(),
-                                     [spec](benchmark::State& s) { whole_frames(s, spec, true); })
+    for (const SceneSetup& setup : scene_setups) {
+        benchmark::RegisterBenchmark(("WholeFrame/headless/" + setup.name()).c_str(),
+                                     [setup](benchmark::State& s) { whole_frames(s, setup, true); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("WholeFrame/window/" + spec.name()).c_str(),
-                                     [spec](benchmark::State& s) { whole_frames(s, spec, false); })
+        benchmark::RegisterBenchmark(("WholeFrame/window/" + setup.name()).c_str(),
+                                     [setup](benchmark::State& s) { whole_frames(s, setup, false); })
             ->Unit(benchmark::kMillisecond);
     }
     return true;
@@ -57,12 +57,12 @@ namespace {
 
 // Played as a player sees it: in a window, paced to 60 frames per second.
 // A frame that takes longer than a tick and a half shows as a stutter.
-void paced_window(benchmark::State& state, const SceneSpec& spec) {
+void paced_window(benchmark::State& state, const SceneSetup& setup) {
     if (const char* d = std::getenv("DISPLAY"); d == nullptr || *d == 0) {
         state.SkipWithError("no display");
         return;
     }
-    Scene scene = make_scene(spec, false);
+    Scene scene = make_scene(setup, false);
     if (!scene.game) {
         state.SkipWithError("no window");
         return;
@@ -83,9 +83,9 @@ void paced_window(benchmark::State& state, const SceneSpec& spec) {
 }
 
 [[maybe_unused]] const bool registered_paced = [] {
-    for (const SceneSpec& spec : {SceneSpec{SceneKind::EndlessWave, 300}, SceneSpec{SceneKind::Rings, 10}}) {
-        benchmark::RegisterBenchmark(("PacedWindow/" + spec.name()).c_str(),
-                                     [spec](benchmark::State& s) { paced_window(s, spec); })
+    for (const SceneSetup& setup : {SceneSetup{SceneKind::EndlessWave, 300}, SceneSetup{SceneKind::Rings, 10}}) {
+        benchmark::RegisterBenchmark(("PacedWindow/" + setup.name()).c_str(),
+                                     [setup](benchmark::State& s) { paced_window(s, setup); })
             ->Iterations(300)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);

@@ -35,7 +35,7 @@ void begin_playing(Game& g, int level) {
 
 }  // namespace
 
-std::string SceneSpec::name() const {
+std::string SceneSetup::name() const {
     switch (kind) {
         case SceneKind::EndlessWave: return "endless_wave_" + std::to_string(n);
         case SceneKind::BossPhase: return "boss_phase_" + std::to_string(n);
@@ -53,11 +53,11 @@ void Scene::step() {
     g.input.feed(in);
     if (g.game_state == GameState::Playing) {
         g.life = 100;
-        if (spec.kind == SceneKind::Rings) {
-            for (int i = 0; i < spec.n; ++i) emit_ring_explosion(g, 150 + (i * 173) % 724, 120 + (i * 211) % 528);
+        if (setup.kind == SceneKind::Rings) {
+            for (int i = 0; i < setup.n; ++i) emit_ring_explosion(g, 150 + (i * 173) % 724, 120 + (i * 211) % 528);
         }
-        if (spec.kind == SceneKind::BossPhase) {
-            g.boss_hp = boss_hp_max * (6 - spec.n) / 5 - 1;  // inside the phase's band
+        if (setup.kind == SceneKind::BossPhase) {
+            g.boss_hp = boss_hp_max * (6 - setup.n) / 5 - 1;  // inside the phase's band
         }
     }
     run_frame(g);
@@ -67,10 +67,10 @@ int Scene::live_objects() const {
     return static_cast<int>(game->entities.count() + game->shots.count() + game->particles.count());
 }
 
-Scene make_scene(const SceneSpec& spec, bool headless) {
+Scene make_scene(const SceneSetup& setup, bool headless) {
     std::string error;
     Scene s;
-    s.spec = spec;
+    s.setup = setup;
     s.screen = platform::Screen::open(platform::DisplayOptions{.headless = headless, .windowed = true}, error);
     if (!s.screen) return s;
     s.game = std::make_unique<Game>(*s.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
@@ -87,9 +87,9 @@ Scene make_scene(const SceneSpec& spec, bool headless) {
         }
         for (int i = 0; i < 10; ++i) s.screen->poll_devices();
     }
-    switch (spec.kind) {
+    switch (setup.kind) {
         case SceneKind::EndlessWave:
-            begin_playing(g, spec.n);
+            begin_playing(g, setup.n);
             g.endless_mode = 1;
             spawn_endless_wave(g);  // n + 1 enemies
             g.level = 1 << 20;      // far away, so the wave check never reaches it
@@ -99,7 +99,7 @@ Scene make_scene(const SceneSpec& spec, bool headless) {
             begin_playing(g, 30);
             activate_boss(g);
             g.boss_y = 384;
-            g.boss_phase = spec.n;
+            g.boss_phase = setup.n;
             break;
         case SceneKind::Rings:
             begin_playing(g, 1 << 20);

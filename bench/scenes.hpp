@@ -13,7 +13,7 @@ namespace ombrast::bench {
 
 enum class SceneKind { EndlessWave, BossPhase, Rings, Menu };
 
-struct SceneSpec {
+struct SceneSetup {
     SceneKind kind;
     int n;  // wave number, boss phase, rings per frame
     std::string name() const;
@@ -22,7 +22,7 @@ struct SceneSpec {
 struct Scene {
     std::unique_ptr<platform::Screen> screen;
     std::unique_ptr<Game> game;
-    SceneSpec spec{};
+    SceneSetup setup{};
     // One playing frame: the scene's own additions, then the game's frame.
     void step();
     int live_objects() const;
@@ -30,6 +30,6 @@ struct Scene {
 
 // Opens the screen (headless or a window), starts the game and warms the scene
 // up until its object counts are steady. Empty game when the screen fails.
-Scene make_scene(const SceneSpec& spec, bool headless);
+Scene make_scene(const SceneSetup& setup, bool headless);
 
 }  // namespace ombrast::bench

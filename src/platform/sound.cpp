@@ -35,13 +35,13 @@ void* quiet_alsa() {
 
 // Mono 16-bit samples at 44100 Hz from a WAV file; empty when it cannot be read.
 std::vector<std::int16_t> load_wav(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec loaded;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &data, &length) == nullptr) return {};
+    if (SDL_LoadWAV(path.c_str(), &loaded, &data, &length) == nullptr) return {};
     std::vector<std::int16_t> samples;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, sound_rate) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, loaded.format, loaded.channels, loaded.freq, AUDIO_S16SYS, 1, sound_rate) >= 0) {
         std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
         std::memcpy(work.data(), data, length);
         cvt.buf = work.data();
