@@ -33,7 +33,7 @@ std::string trim(const std::string& s) {
 }
 
 struct Option {
-    std::string spec;         // "--seed N", with CLI11's "Excludes: ..." note cut off
+    std::string usage;        // "--seed N", with CLI11's "Excludes: ..." note cut off
     std::string excludes;     // "--replay" or empty
     std::string description;
 };
@@ -44,7 +44,7 @@ struct Help {
     std::vector<std::string> paragraphs;  // the footer, one text per paragraph
 };
 
-// CLI11 lists an option as "  SPEC   DESCRIPTION", or "  SPEC" with the
+// CLI11 lists an option as "  USAGE   DESCRIPTION", or "  USAGE" with the
 // description on the next, deeper indented line; the footer follows a blank line.
 Help parse_help(const std::string& text) {
     Help help;
@@ -62,12 +62,12 @@ Help parse_help(const std::string& text) {
             Option option;
             const std::string body = line.substr(2);
             const auto gap = body.find("  ");
-            option.spec = trim(body.substr(0, gap));
+            option.usage = trim(body.substr(0, gap));
             if (gap != std::string::npos) option.description = trim(body.substr(gap));
-            const auto note = option.spec.find(" Excludes: ");
+            const auto note = option.usage.find(" Excludes: ");
             if (note != std::string::npos) {
-                option.excludes = option.spec.substr(note + 11);
-                option.spec.resize(note);
+                option.excludes = option.usage.substr(note + 11);
+                option.usage.resize(note);
             }
             help.options.push_back(option);
         } else if (in_options && !line.empty() && line.rfind("    ", 0) == 0 && !help.options.empty()) {
@@ -90,9 +90,9 @@ Help parse_help(const std::string& text) {
 }
 
 // "--seed N" as bold option and italic argument.
-std::string option_heading(const std::string& spec) {
+std::string option_heading(const std::string& usage) {
     std::string out;
-    std::istringstream words(spec);
+    std::istringstream words(usage);
     std::string word;
     while (words >> word) {
         if (!out.empty()) out += " ";
@@ -123,7 +123,7 @@ std::string manual(const Help& help) {
          "F12 saves a screenshot and prints its path on standard output.\n"
       << ".SH OPTIONS\n";
     for (const Option& o : help.options) {
-        m << ".TP\n" << option_heading(o.spec) << "\n" << roff(o.description);
+        m << ".TP\n" << option_heading(o.usage) << "\n" << roff(o.description);
         if (!o.excludes.empty()) {
             if (!o.description.empty() && o.description.back() != '.') m << ".";
             m << " Not together with \\fB" << roff(o.excludes) << "\\fR.";
