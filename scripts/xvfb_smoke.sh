@@ -95,6 +95,18 @@ pointer() {
     echo "$X $Y"
 }
 
+# After Esc in the menu: the game ends within 10 s with exit code 0.
+expect_clean_end() {
+    for _ in $(seq 1 100); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$game" 2>/dev/null; then fail "the game did not end after Esc in the menu"; fi
+    wait "$game"
+    local code=$?
+    [ $code -eq 0 ] || fail "the game ended with exit code $code${1:+ $1}"
+}
+
 # Pointer at (x, y) in the window; the button is held over several frames so
 # that the game sees it go down and up.
 click_at() {
@@ -121,14 +133,7 @@ if [ "$XVFB_SMOKE_SCREEN" = small ]; then
     [ $((w * 3)) -eq $((h * 4)) ] || fail "the window ($w x $h) is not 4:3"
     [ "$w" -eq 800 ] || fail "the window ($w x $h) is not the largest that fits"
     press Escape
-    for _ in $(seq 1 100); do
-        kill -0 "$game" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$game" 2>/dev/null; then fail "the game did not end after Esc in the menu"; fi
-    wait "$game"
-    code=$?
-    [ $code -eq 0 ] || fail "the game ended with exit code $code on the small screen"
+    expect_clean_end "on the small screen"
     echo "xvfb_smoke: passed on 800x600 ($w x $h at $x,$y)"
     exit 0
 fi
@@ -178,14 +183,7 @@ press Escape      # back to the menu
 sleep 0.3
 press Escape      # quits
 
-for _ in $(seq 1 100); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$game" 2>/dev/null; then fail "the game did not end after Esc in the menu"; fi
-wait "$game"
-code=$?
-[ $code -eq 0 ] || fail "the game ended with exit code $code"
+expect_clean_end
 # The trace tells what the game saw of the pointer: tile 01 selected, then the
 # controls screen (state 3), then the menu again.
 grep -q '"game_state":0,.*"menu_tile":1,' "$trace" || fail "the click on tile 01 did not select it"
