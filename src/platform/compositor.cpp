@@ -150,6 +150,10 @@ __attribute__((target("avx2"))) void blend_row_avx2(Pixel* dst, const Pixel* src
         const __m256i hi = blend_wide_avx2<full_alpha>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), draw_alpha);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha_mask));
     }
+    // GCC leaves out the vzeroupper on this tail call, and legacy SSE code
+    // entered with dirty upper halves stalls for hundreds of cycles on some
+    // processors (a 10-pixel spark row took 120 ns instead of 10).
+    _mm256_zeroupper();
     if (i < n) blend_row_sse2<full_alpha>(dst + i, src + i, n - i, alpha);
 }
 
@@ -254,6 +258,7 @@ __attribute__((target("avx2"))) void blend_weighted_row_avx2(Pixel* dst, const s
         const __m256i hi = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x31), _mm256_unpackhi_epi8(d, zero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha_mask));
     }
+    _mm256_zeroupper();  // as in blend_row_avx2
     if (i < n) blend_weighted_row_sse2(dst + i, w, n - i);
 }
 #endif
