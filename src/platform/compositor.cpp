@@ -58,7 +58,7 @@ const Pixel* texel_row(const Texels& src, int y) { return src.pixels + static_ca
 
 #if defined(__SSE2__)
 // round(x / 255) in every 16-bit lane, for 0 <= x <= 255 * 255: (x + 128) * 257 >> 16.
-inline __m128i div255_wide(__m128i x) {
+[[gnu::always_inline]] inline __m128i div255_wide(__m128i x) {
     return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
@@ -209,30 +209,48 @@ void blend_weighted_row_plain(Pixel* dst, const std::uint16_t* w, int n) {
     }
 }
 
-// The alpha lane comes out as garbage and is overwritten with 255.
-void blend_weighted_row_sse2(Pixel* dst, const std::uint16_t* w, int n) {
 #if defined(__SSE2__)
+// Four and two pixels blended from their weights. The alpha lane comes out as
+// garbage and is overwritten with 255. Always inlined, so that in the AVX2
+// loops they are VEX code too.
+[[gnu::always_inline]] inline __m128i weighted_pair(__m128i weights, __m128i d16) {
+    const __m128i ia = _mm_shufflehi_epi16(_mm_shufflelo_epi16(weights, 0xff), 0xff);
+    return div255_wide(_mm_add_epi16(weights, _mm_mullo_epi16(d16, ia)));
+}
+
+[[gnu::always_inline]] inline void weighted_four(Pixel* dst, const std::uint16_t* w) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(opaque_black));
-    auto two = [](__m128i weights, __m128i d16) {
-        const __m128i ia = _mm_shufflehi_epi16(_mm_shufflelo_epi16(weights, 0xff), 0xff);
-        return div255_wide(_mm_add_epi16(weights, _mm_mullo_epi16(d16, ia)));
-    };
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i lo = weighted_pair(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = weighted_pair(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8)), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                     _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(opaque_black))));
+}
+
+[[gnu::always_inline]] inline void weighted_two(Pixel* dst, const std::uint16_t* w) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
+    const __m128i lo = weighted_pair(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_unpacklo_epi8(d, zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst),
+                     _mm_or_si128(_mm_packus_epi16(lo, zero), _mm_set1_epi32(static_cast<int>(opaque_black))));
+}
+
+// Four, two, then one pixel at a time.
+[[gnu::always_inline]] inline void weighted_row(Pixel* dst, const std::uint16_t* w, int n) {
     int i = 0;
-    for (; i + 4 <= n; i += 4, w += 16) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = two(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = two(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8)), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha_mask));
-    }
+    for (; i + 4 <= n; i += 4, w += 16) weighted_four(dst + i, w);
     if (i + 2 <= n) {
-        const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = two(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_unpacklo_epi8(d, zero));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, zero), alpha_mask));
+        weighted_two(dst + i, w);
         i += 2;
         w += 8;
     }
     if (i < n) blend_weighted_row_plain(dst + i, w, n - i);
+}
+#endif
+
+void blend_weighted_row_sse2(Pixel* dst, const std::uint16_t* w, int n) {
+#if defined(__SSE2__)
+    weighted_row(dst, w, n);
 #else
     blend_weighted_row_plain(dst, w, n);
 #endif
@@ -244,34 +262,31 @@ __attribute__((target("avx2"))) inline __m256i weighted_two_avx2(__m256i weights
     return div255_avx2(_mm256_add_epi16(weights, _mm256_mullo_epi16(d16, ia)));
 }
 
-// The weights of pixels 0-3 and 4-7 are regrouped as 0, 1, 4, 5 and 2, 3, 6, 7:
+// The whole sprite in one function, so that the constants stay in registers
+// and the rows' tails (a spark is 8 + 2 pixels wide) stay in VEX code. The
+// weights of pixels 0-3 and 4-7 are regrouped as 0, 1, 4, 5 and 2, 3, 6, 7:
 // the halves in which the frame's pixels unpack.
-__attribute__((target("avx2"))) void blend_weighted_row_avx2(Pixel* dst, const std::uint16_t* w, int n) {
+__attribute__((target("avx2"))) void blend_weighted_avx2(const Target& t, const std::uint16_t* weights, int width,
+                                                         const Span& s, int x, int y) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
-    int i = 0;
-    for (; i + 8 <= n; i += 8, w += 32) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
-        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16));
-        const __m256i lo = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x20), _mm256_unpacklo_epi8(d, zero));
-        const __m256i hi = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x31), _mm256_unpackhi_epi8(d, zero));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha_mask));
+    const int n = s.x1 - s.x0;
+    for (int py = s.y0; py < s.y1; ++py) {
+        const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
+        Pixel* dst = row_of(t, py) + s.x0;
+        int i = 0;
+        for (; i + 8 <= n; i += 8, w += 32) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+            const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16));
+            const __m256i lo = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x20), _mm256_unpacklo_epi8(d, zero));
+            const __m256i hi = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x31), _mm256_unpackhi_epi8(d, zero));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha_mask));
+        }
+        weighted_row(dst + i, w, n - i);  // at most seven
     }
-    _mm256_zeroupper();  // as in blend_row_avx2
-    if (i < n) blend_weighted_row_sse2(dst + i, w, n - i);
 }
 #endif
-
-void blend_weighted_row(Pixel* dst, const std::uint16_t* w, int n) {
-#if defined(OMBRAST_AVX2_LOOPS)
-    if (has_avx2()) {
-        blend_weighted_row_avx2(dst, w, n);
-        return;
-    }
-#endif
-    blend_weighted_row_sse2(dst, w, n);
-}
 
 }  // namespace
 
@@ -279,16 +294,44 @@ void blend_weighted(const Target& t, const std::uint16_t* weights, int width, in
     if (weights == nullptr || width <= 0 || height <= 0) return;
     const Span s = clip(t, x, y, width, height);
     if (empty(s)) return;
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (has_avx2()) {
+        blend_weighted_avx2(t, weights, width, s, x, y);
+        return;
+    }
+#endif
     for (int py = s.y0; py < s.y1; ++py) {
         const std::uint16_t* from = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
-        blend_weighted_row(row_of(t, py) + s.x0, from, s.x1 - s.x0);
+        blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
     }
 }
+
+namespace {
+
+// std::fill stores one pixel at a time unless the compiler vectorises, which
+// it does not at -O2: three times slower on a cleared frame.
+void fill_row(Pixel* dst, int n, Pixel colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), c);
+    }
+    if (i + 4 <= n) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), c);
+        i += 4;
+    }
+#endif
+    for (; i < n; ++i) dst[i] = colour;
+}
+
+}  // namespace
 
 void fill_rect(const Target& t, Rect r, Pixel colour) {
     const Span s = clip(t, r.x, r.y, r.w, r.h);
     if (empty(s)) return;
-    for (int y = s.y0; y < s.y1; ++y) std::fill(row_of(t, y) + s.x0, row_of(t, y) + s.x1, colour);
+    for (int y = s.y0; y < s.y1; ++y) fill_row(row_of(t, y) + s.x0, s.x1 - s.x0, colour);
 }
 
 void plot_points(const Target& t, const Point* points, int count, Pixel colour) {
