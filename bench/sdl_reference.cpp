@@ -42,12 +42,17 @@ void SdlReference::replay(const platform::DrawList& list) {
         const std::uint32_t colour = c.colour;
         switch (c.kind) {
             case DrawCommand::Kind::fill:
+            case DrawCommand::Kind::clear_cells:
             case DrawCommand::Kind::points:
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
                                        static_cast<Uint8>(colour), 255);
                 if (c.kind == DrawCommand::Kind::fill) {
                     SDL_RenderFillRect(renderer_, &dst);
+                } else if (c.kind == DrawCommand::Kind::clear_cells) {
+                    // SDL's renderer knows nothing of what the frame before
+                    // drew, so it clears the whole frame, as the game would.
+                    SDL_RenderFillRect(renderer_, nullptr);
                 } else {
                     points_.clear();
                     for (int i = 0; i < c.point_count; ++i) {

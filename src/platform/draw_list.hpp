@@ -4,6 +4,7 @@
 // frame can be composed again (by bands, or through another renderer for
 // comparison) from exactly what the game drew.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +12,17 @@
 
 namespace ombrast::platform {
 
+// The frame in cells of 16 x 8 pixels: one 64-bit word per row of cells,
+// bit i for pixels 16 * i to 16 * i + 15 (the frame is 1024 pixels wide).
+constexpr int cell_width = 16;
+constexpr int cell_height = 8;
+constexpr int cell_rows = 768 / cell_height;
+using CellRows = std::array<std::uint64_t, cell_rows>;
+
 struct DrawCommand {
-    enum class Kind : std::uint8_t { fill, points, copy, blend, turned, text };
+    // clear_cells: the cells whose bits are set filled with colour (what a
+    // clear leaves to do when the rest of the frame already holds its colour)
+    enum class Kind : std::uint8_t { fill, points, copy, blend, turned, text, clear_cells };
     Kind kind = Kind::fill;
     Texels src;                  // copy, blend, turned, text
     // blend of a whole small sprite at its own size: the sprite made ready for
@@ -26,20 +36,26 @@ struct DrawCommand {
     Pixel colour = opaque_black; // fill, points
     int first_point = 0;         // points: the slice of DrawList::points
     int point_count = 0;
+    int first_cell_row = 0;      // clear_cells: cell_rows words of DrawList::cells from here
 };
 
 struct DrawList {
     std::vector<DrawCommand> commands;
     std::vector<Point> points;
+    std::vector<std::uint64_t> cells;
 
     void clear() {
         commands.clear();
         points.clear();
+        cells.clear();
     }
+    // Appends the command with the points or cells it uses, which are copied.
+    void append(const DrawCommand& command, const Point* points, const std::uint64_t* cells);
 };
 
-// Composes one command into the target.
-void run_command(const Target& target, const DrawCommand& command, const Point* points);
+// Composes one command into the target; points and cells are the arrays the
+// command's first_point and first_cell_row index.
+void run_command(const Target& target, const DrawCommand& command, const Point* points, const std::uint64_t* cells);
 // Composes every command of the list in order.
 void replay(const Target& target, const DrawList& list);
 

@@ -72,27 +72,18 @@ void Screen::Impl::release_sprite(SpriteSlot& s) {
     s.dirty = true;
 }
 
-namespace {
-
-void append(DrawList& list, const DrawCommand& c, const std::vector<Point>& points) {
-    list.commands.push_back(c);
-    if (c.kind == DrawCommand::Kind::points) {
-        list.commands.back().first_point = static_cast<int>(list.points.size());
-        list.points.insert(list.points.end(), points.begin(), points.end());
-    }
-}
-
-}  // namespace
-
-void Screen::Impl::draw(const DrawCommand& c) {
+void Screen::Impl::draw(const DrawCommand& command) {
+    DrawCommand c = command;
+    damage.note(c, points.data());
+    const std::uint64_t* cells = damage.cleared().data();
     if (compose) {
         if (bands != nullptr && bands->threads() > 1) {
-            append(pending, c, points);
+            pending.append(c, points.data(), cells);
         } else {
-            run_command(frame_target(), c, points.data());
+            run_command(frame_target(), c, points.data(), cells);
         }
     }
-    if (recording != nullptr) append(*recording, c, points);
+    if (recording != nullptr) recording->append(c, points.data(), cells);
 }
 
 void Screen::Impl::finish_drawing() {

@@ -20,6 +20,7 @@
 #include "platform/bands.hpp"
 #include "platform/compositor.hpp"
 #include "platform/draw_list.hpp"
+#include "platform/frame_damage.hpp"
 #include "platform/image.hpp"
 #include "platform/input.hpp"
 #include "platform/layout_internal.hpp"
@@ -133,8 +134,11 @@ struct Screen::Impl {
     Target frame_target() { return {frame.data(), screen_width, screen_height, 0, screen_height}; }
     // When set, every draw on the screen is also appended here.
     DrawList* recording = nullptr;
-    // Cleared by benchmarks that time the game without its drawing.
+    // Cleared by benchmarks that time the game without its drawing; they
+    // compose every recorded frame, in order, into a frame of their own, which
+    // the damage below then describes.
     bool compose = true;
+    FrameDamage damage;                // of the frame the draws are composed into
     std::uint64_t versions = 0;        // source pixel versions handed out
     // With more than one drawing thread, draws on the frame wait here and are
     // composed by bands once something reads the frame (finish_drawing); the

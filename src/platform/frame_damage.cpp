@@ -1,0 +1,75 @@
+#include "platform/frame_damage.hpp"
+
+#include <algorithm>
+
+namespace ombrast::platform {
+
+namespace {
+
+constexpr int frame_width = 64 * cell_width;
+constexpr int frame_height = cell_rows * cell_height;
+
+bool whole_frame(const Rect& r) {
+    return r.x <= 0 && r.y <= 0 && static_cast<long long>(r.x) + r.w >= frame_width &&
+           static_cast<long long>(r.y) + r.h >= frame_height;
+}
+
+}  // namespace
+
+// Pixels x0..x1 - 1 by y0..y1 - 1, in any order and any size.
+void FrameDamage::mark(long long x0, long long y0, long long x1, long long y1) {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    x0 = std::max(x0, 0LL);
+    y0 = std::max(y0, 0LL);
+    x1 = std::min<long long>(x1, frame_width);
+    y1 = std::min<long long>(y1, frame_height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int first_bit = static_cast<int>(x0 / cell_width);
+    const int bits = static_cast<int>((x1 - 1) / cell_width) - first_bit + 1;
+    const std::uint64_t columns = (bits >= 64 ? ~0ull : ((1ull << bits) - 1)) << first_bit;
+    for (auto row = y0 / cell_height; row <= (y1 - 1) / cell_height; ++row) touched_[static_cast<std::size_t>(row)] |= columns;
+}
+
+void FrameDamage::note(DrawCommand& c, const Point* points) {
+    const Rect& d = c.dst;
+    switch (c.kind) {
+        case DrawCommand::Kind::fill:
+            if (!whole_frame(d) || d.w <= 0 || d.h <= 0) break;
+            if (known_ && c.colour == colour_) {
+                c.kind = DrawCommand::Kind::clear_cells;
+                cleared_ = touched_;
+            }
+            known_ = true;
+            colour_ = c.colour;
+            touched_.fill(0);
+            return;
+        case DrawCommand::Kind::clear_cells: return;
+        case DrawCommand::Kind::points:
+            for (int i = 0; i < c.point_count; ++i) {
+                const Point p = points[c.first_point + i];
+                mark(p.x, p.y, p.x + 1LL, p.y + 1LL);
+            }
+            return;
+        case DrawCommand::Kind::copy: mark(d.x, d.y, d.x + static_cast<long long>(c.part.w), d.y + static_cast<long long>(c.part.h)); return;
+        case DrawCommand::Kind::blend:
+            if (c.weights != nullptr) {
+                mark(d.x, d.y, d.x + static_cast<long long>(c.src.width), d.y + static_cast<long long>(c.src.height));
+                return;
+            }
+            break;
+        case DrawCommand::Kind::turned: {
+            // Turned about its centre, the box never reaches further than
+            // half its width plus half its height from there.
+            const long long reach = (std::abs(static_cast<long long>(d.w)) + std::abs(static_cast<long long>(d.h))) / 2 + 2;
+            const long long cx = d.x + d.w / 2LL;
+            const long long cy = d.y + d.h / 2LL;
+            mark(cx - reach, cy - reach, cx + reach, cy + reach);
+            return;
+        }
+        case DrawCommand::Kind::text: break;
+    }
+    mark(d.x, d.y, d.x + static_cast<long long>(d.w), d.y + static_cast<long long>(d.h));
+}
+
+}  // namespace ombrast::platform
