@@ -1,5 +1,6 @@
 // The frame's cost taken apart, per heavy scene, side by side in one run:
-// the simulation alone (the game's frame with composing switched off), our
+// the simulation alone (the game's frame with composing switched off, in a
+// twin of the scene that records nothing), our
 // drawing of the frame's draw list, the same list through SDL's software
 // renderer, the pixel floor (as many pixels blended by one loop over
 // contiguous memory), heap allocations per frame, and the window's present
@@ -79,10 +80,14 @@ std::vector<Pixel> floor_source() {
 
 void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     Scene scene = make_scene(setup, true);
-    if (!scene.game) {
+    // The same scene again, played in step, times the simulation without the
+    // benchmark's own recording of the draw list.
+    Scene twin = make_scene(setup, true);
+    if (!scene.game || !twin.game) {
         state.SkipWithError("no headless screen");
         return;
     }
+    twin.screen->internals().compose = false;
     platform::Screen::Impl& impl = scene.screen->internals();
     platform::DrawList list;
     impl.recording = &list;
@@ -97,14 +102,17 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
 
     double sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
     scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
+    twin.step();
     if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) trace_allocations(20);
     std::uint64_t allocs = 0;
     for (auto _ : state) {
         list.clear();
         const std::uint64_t a0 = allocations();
         Clock::time_point t = Clock::now();
-        scene.step();
+        twin.step();
         sim += ms_since(t);
+        scene.step();
+        t = Clock::now();
         bands.compose(target, list);
         ours += ms_since(t);
         allocs += allocations() - a0;
