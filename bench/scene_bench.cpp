@@ -102,6 +102,8 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
 
     double sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
     scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
+    list.commands.reserve(list.commands.size() * 2);
+    list.points.reserve(list.points.size() * 2);
     twin.step();
     if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) trace_allocations(20);
     std::uint64_t allocs = 0;

@@ -22,6 +22,10 @@ namespace {
 // Sparks, shots, the HUD's digits and the enemies are far below this; the
 // boss, the previews and the banner are drawn straight from their texels.
 constexpr int max_weighted_pixels = 64 * 64;
+// Sparks and shots fade through every alpha: sprites this small are made
+// ready for all of them at their first draw (at most 512 KB), so that a steady
+// frame allocates nothing.
+constexpr int max_fading_pixels = 16 * 16;
 
 }  // namespace
 
@@ -39,9 +43,19 @@ SpriteSlot* Screen::Impl::drawable(int id) {
 }
 
 const std::uint16_t* Screen::Impl::weights_of(SpriteSlot& s, int alpha) {
-    if (s.image.width * s.image.height > max_weighted_pixels || alpha <= 0 || alpha > 255) return nullptr;
+    const int pixels = s.image.width * s.image.height;
+    if (pixels > max_weighted_pixels || alpha <= 0 || alpha > 255) return nullptr;
+    const bool fading = pixels <= max_fading_pixels;
+    if (!fading && alpha != 255) return nullptr;  // enemies fading in or flashing: few draws, blended as they are
     std::vector<std::uint16_t>& w = s.weights[static_cast<std::size_t>(alpha)];
-    if (w.empty()) make_weights({s.texels.data(), s.image.width, s.image.height}, static_cast<unsigned>(alpha), w);
+    if (w.empty()) {
+        const Texels texels{s.texels.data(), s.image.width, s.image.height};
+        if (fading) {
+            for (unsigned a = 1; a <= 255; ++a) make_weights(texels, a, s.weights[a]);
+        } else {
+            make_weights(texels, 255, w);
+        }
+    }
     return w.data();
 }
 
