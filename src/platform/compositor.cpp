@@ -189,22 +189,25 @@ void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>&
     for (std::size_t i = 0; i < n; ++i, w += 4) {
         const Pixel s = src.pixels[i];
         const unsigned a = div255((s >> 24) * std::min(alpha, 255u));
-        w[0] = static_cast<std::uint16_t>((s & 0xff) * a);
-        w[1] = static_cast<std::uint16_t>(((s >> 8) & 0xff) * a);
-        w[2] = static_cast<std::uint16_t>(((s >> 16) & 0xff) * a);
+        w[0] = static_cast<std::uint16_t>((s & 0xff) * a + 128);
+        w[1] = static_cast<std::uint16_t>(((s >> 8) & 0xff) * a + 128);
+        w[2] = static_cast<std::uint16_t>(((s >> 16) & 0xff) * a + 128);
         w[3] = static_cast<std::uint16_t>(255 - a);
     }
 }
 
 namespace {
 
+// div255 of x - 128: the weights carry div255's 128 already.
+inline unsigned div255_biased(unsigned x) { return (x + (x >> 8)) >> 8; }
+
 void blend_weighted_row_plain(Pixel* dst, const std::uint16_t* w, int n) {
     for (int i = 0; i < n; ++i, w += 4) {
         const Pixel d = dst[i];
         const unsigned ia = w[3];
-        const unsigned b = div255(w[0] + (d & 0xff) * ia);
-        const unsigned g = div255(w[1] + ((d >> 8) & 0xff) * ia);
-        const unsigned r = div255(w[2] + ((d >> 16) & 0xff) * ia);
+        const unsigned b = div255_biased(w[0] + (d & 0xff) * ia);
+        const unsigned g = div255_biased(w[1] + ((d >> 8) & 0xff) * ia);
+        const unsigned r = div255_biased(w[2] + ((d >> 16) & 0xff) * ia);
         dst[i] = opaque_black | (r << 16) | (g << 8) | b;
     }
 }
@@ -215,7 +218,7 @@ void blend_weighted_row_plain(Pixel* dst, const std::uint16_t* w, int n) {
 // loops they are VEX code too.
 [[gnu::always_inline]] inline __m128i weighted_pair(__m128i weights, __m128i d16) {
     const __m128i ia = _mm_shufflehi_epi16(_mm_shufflelo_epi16(weights, 0xff), 0xff);
-    return div255_wide(_mm_add_epi16(weights, _mm_mullo_epi16(d16, ia)));
+    return _mm_mulhi_epu16(_mm_add_epi16(weights, _mm_mullo_epi16(d16, ia)), _mm_set1_epi16(257));
 }
 
 [[gnu::always_inline]] inline void weighted_four(Pixel* dst, const std::uint16_t* w) {
@@ -257,18 +260,22 @@ void blend_weighted_row_sse2(Pixel* dst, const std::uint16_t* w, int n) {
 }
 
 #if defined(OMBRAST_AVX2_LOOPS)
-__attribute__((target("avx2"))) inline __m256i weighted_two_avx2(__m256i weights, __m256i d16) {
-    const __m256i ia = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(weights, 0xff), 0xff);
-    return div255_avx2(_mm256_add_epi16(weights, _mm256_mullo_epi16(d16, ia)));
+// The whole sprite in one function, so that the constants stay in registers
+// and the rows' tails (a spark is 8 + 2 pixels wide) stay in VEX code. Four
+// pixels widen into each register in their order, and a byte shuffle spreads
+// each pixel's 255 - a over its lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i weighted_four_avx2(const Pixel* dst, const std::uint16_t* w,
+                                                                                  __m256i spread, __m256i by_257) {
+    const __m256i d16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)));
+    const __m256i wts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+    return _mm256_mulhi_epu16(_mm256_add_epi16(wts, _mm256_mullo_epi16(d16, _mm256_shuffle_epi8(wts, spread))), by_257);
 }
 
-// The whole sprite in one function, so that the constants stay in registers
-// and the rows' tails (a spark is 8 + 2 pixels wide) stay in VEX code. The
-// weights of pixels 0-3 and 4-7 are regrouped as 0, 1, 4, 5 and 2, 3, 6, 7:
-// the halves in which the frame's pixels unpack.
 __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& t, const std::uint16_t* weights, int width,
                                                          const Span& s, int x, int y) {
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
+                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i by_257 = _mm256_set1_epi16(257);
     const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
     const int n = s.x1 - s.x0;
     for (int py = s.y0; py < s.y1; ++py) {
@@ -276,12 +283,11 @@ __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& t, const 
         Pixel* dst = row_of(t, py) + s.x0;
         int i = 0;
         for (; i + 8 <= n; i += 8, w += 32) {
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
-            const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16));
-            const __m256i lo = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x20), _mm256_unpacklo_epi8(d, zero));
-            const __m256i hi = weighted_two_avx2(_mm256_permute2x128_si256(w0, w1, 0x31), _mm256_unpackhi_epi8(d, zero));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha_mask));
+            const __m256i lo = weighted_four_avx2(dst + i, w, spread, by_257);
+            const __m256i hi = weighted_four_avx2(dst + i + 4, w + 16, spread, by_257);
+            // packing works within the halves: pixels 0, 1, 4, 5 | 2, 3, 6, 7
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(packed, alpha_mask));
         }
         weighted_row(dst + i, w, n - i);  // at most seven
     }

@@ -62,24 +62,27 @@ TEST(CompositorLoops, VectorAndPlainRowsGiveTheExactlyRoundedBlend) {
     }
 }
 
+// Widths that take every path of the row: eight at a time, four, two, one.
 TEST(CompositorLoops, WeightedSpritesBlendLikeTheirTexels) {
     Random rng(9);
-    const int w = 10;
-    const int h = 7;
-    const std::vector<Pixel> texels = random_pixels(rng, static_cast<std::size_t>(w * h));
-    const Texels src{texels.data(), w, h};
-    for (const int alpha : {3, 100, 255}) {
-        std::vector<Pixel> a(64 * 64, opaque_black | 0x336699);
-        std::vector<Pixel> b = a;
-        const Target ta{a.data(), 64, 64, 0, 64};
-        const Target tb{b.data(), 64, 64, 0, 64};
-        std::vector<std::uint16_t> weights;
-        make_weights(src, static_cast<unsigned>(alpha), weights);
-        for (const Point at : {Point{5, 5}, Point{-3, 60}, Point{58, -2}}) {
-            blend_weighted(ta, weights.data(), w, h, at.x, at.y);
-            blend_scaled(tb, src, {0, 0, w, h}, {at.x, at.y, w, h}, alpha);
+    for (const int w : {1, 2, 3, 7, 8, 10, 13, 17}) {
+        const int h = 7;
+        const std::vector<Pixel> texels = random_pixels(rng, static_cast<std::size_t>(w * h));
+        const Texels src{texels.data(), w, h};
+        for (const int alpha : {3, 100, 255}) {
+            std::vector<Pixel> a = random_pixels(rng, 64 * 64);
+            for (Pixel& p : a) p |= opaque_black;
+            std::vector<Pixel> b = a;
+            const Target ta{a.data(), 64, 64, 0, 64};
+            const Target tb{b.data(), 64, 64, 0, 64};
+            std::vector<std::uint16_t> weights;
+            make_weights(src, static_cast<unsigned>(alpha), weights);
+            for (const Point at : {Point{5, 5}, Point{-3, 60}, Point{58, -2}}) {
+                blend_weighted(ta, weights.data(), w, h, at.x, at.y);
+                blend_scaled(tb, src, {0, 0, w, h}, {at.x, at.y, w, h}, alpha);
+            }
+            EXPECT_EQ(a, b) << "width " << w << ", alpha " << alpha;
         }
-        EXPECT_EQ(a, b) << alpha;
     }
 }
 
