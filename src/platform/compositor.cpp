@@ -98,7 +98,12 @@ void blend_row_sse2(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha_mask), zero)) == 0xffff) continue;
+        const __m128i s_alpha = _mm_and_si128(s, alpha_mask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s_alpha, zero)) == 0xffff) continue;
+        if (full_alpha && _mm_movemask_epi8(_mm_cmpeq_epi32(s_alpha, alpha_mask)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);  // opaque texels copy exactly
+            continue;
+        }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i lo = blend_wide<full_alpha>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), draw_alpha);
         const __m128i hi = blend_wide<full_alpha>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), draw_alpha);
@@ -144,7 +149,12 @@ __attribute__((target("avx2"))) void blend_row_avx2(Pixel* dst, const Pixel* src
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha_mask), zero)) == -1) continue;
+        const __m256i s_alpha = _mm256_and_si256(s, alpha_mask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s_alpha, zero)) == -1) continue;
+        if (full_alpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(s_alpha, alpha_mask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);  // opaque texels copy exactly
+            continue;
+        }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         const __m256i lo = blend_wide_avx2<full_alpha>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), draw_alpha);
         const __m256i hi = blend_wide_avx2<full_alpha>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), draw_alpha);

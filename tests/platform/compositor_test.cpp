@@ -36,13 +36,28 @@ std::vector<Pixel> random_pixels(Random& rng, std::size_t n) {
     return out;
 }
 
+// Runs of up to 12 opaque, transparent or mixed pixels, as in a keyed sprite's
+// rows: whole groups of the vector loops are then opaque or transparent.
+std::vector<Pixel> pixel_runs(Random& rng, std::size_t n) {
+    std::vector<Pixel> out = random_pixels(rng, n);
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t end = std::min(n, i + 1 + static_cast<std::size_t>(rng.random_int(11)));
+        const int kind = rng.random_int(2);
+        for (; i < end; ++i) {
+            if (kind == 0) out[i] &= 0x00ffffffu;
+            if (kind == 1) out[i] |= opaque_black;
+        }
+    }
+    return out;
+}
+
 unsigned exact_blend(unsigned s, unsigned d, unsigned a) { return (s * a + d * (255 - a) + 127) / 255; }
 
 TEST(CompositorLoops, VectorAndPlainRowsGiveTheExactlyRoundedBlend) {
     Random rng(5);
     for (const unsigned alpha : {0u, 1u, 7u, 128u, 254u, 255u}) {
-        for (const int n : {1, 2, 3, 5, 10, 17, 64}) {
-            const std::vector<Pixel> src = random_pixels(rng, static_cast<std::size_t>(n));
+        for (const int n : {1, 2, 3, 5, 10, 17, 64, 200}) {
+            const std::vector<Pixel> src = n == 200 ? pixel_runs(rng, 200) : random_pixels(rng, static_cast<std::size_t>(n));
             std::vector<Pixel> vector_row = random_pixels(rng, static_cast<std::size_t>(n));
             for (Pixel& p : vector_row) p |= opaque_black;
             std::vector<Pixel> plain_row = vector_row;
