@@ -1,13 +1,14 @@
 // The frame's cost taken apart, per heavy scene, side by side in one run:
-// the simulation alone (the game's frame with composing switched off, in a
-// twin of the scene that records nothing), our
-// drawing of the frame's draw list, the same list through SDL's software
-// renderer, the pixel floor (as many pixels blended by one loop over
-// contiguous memory), heap allocations per frame, and the window's present
-// (only where there is a display). Times are milliseconds per frame;
-// "x_frame" figures are ratios to a 60 Hz frame. The argument after the
-// scene's name is the number of threads our drawing composes bands with: one,
-// and the machine's cores up to four (OMBRAST_DRAW_THREADS forces the number).
+// the game's whole headless frame (game_ms: playing and composing as it
+// draws), the simulation alone (the same frame with composing switched off,
+// in a twin of the scene that records nothing), our drawing of the frame's
+// draw list, the same list through SDL's software renderer, the pixel floor
+// (as many pixels blended by one loop over contiguous memory), heap
+// allocations per frame, and the window's present (only where there is a
+// display). Times are milliseconds per frame; "/16.7" figures are ratios to a
+// 60 Hz frame. The argument after the scene's name is the number of threads
+// our drawing composes bands with: one, and the machine's cores up to four
+// (OMBRAST_DRAW_THREADS forces the number).
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +84,10 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     // The same scene again, played in step, times the simulation without the
     // benchmark's own recording of the draw list.
     Scene twin = make_scene(setup, true);
-    if (!scene.game || !twin.game) {
+    // And once more as the game runs headless, composing every draw as it is
+    // made: the whole frame.
+    Scene whole = make_scene(setup, true);
+    if (!scene.game || !twin.game || !whole.game) {
         state.SkipWithError("no headless screen");
         return;
     }
@@ -100,17 +104,20 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     platform::Screen* window = window_screen();
     platform::BandPool bands(static_cast<int>(state.range(0)));
 
-    double sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
+    double game = 0, sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
     scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
     list.commands.reserve(list.commands.size() * 2);
     list.points.reserve(list.points.size() * 2);
     twin.step();
+    whole.step();
     if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) trace_allocations(20);
     std::uint64_t allocs = 0;
     for (auto _ : state) {
         list.clear();
         const std::uint64_t a0 = allocations();
         Clock::time_point t = Clock::now();
+        whole.step();
+        game += ms_since(t);
         twin.step();
         sim += ms_since(t);
         scene.step();
@@ -148,11 +155,12 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     state.counters["floor_ms"] = floor / frames;
     state.counters["ours/sdl"] = ours / sdl;
     state.counters["ours/floor"] = floor > 0 ? ours / floor : 0;
-    state.counters["frame/16.7"] = (sim + ours) / frames / frame_ms;
+    state.counters["game_ms"] = game / frames;
+    state.counters["frame/16.7"] = game / frames / frame_ms;
     state.counters["allocs/frame"] = static_cast<double>(allocs) / frames;
     if (window != nullptr) {
         state.counters["present_ms"] = present / frames;
-        state.counters["window/16.7"] = (sim + ours + present) / frames / frame_ms;
+        state.counters["window/16.7"] = (game + present) / frames / frame_ms;
     }
 }
 

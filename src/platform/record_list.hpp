@@ -88,12 +88,15 @@ public:
     // Walks every record in order, removing those for which keep(record) is
     // false, and ends as a walk with next() and remove_current() would: the
     // last record current. keep must not add or remove records itself. The
-    // next record's address is read before keep runs, so its fetch overlaps
-    // the work on this one.
+    // next record is fetched into the cache before keep runs, so that its
+    // fetch overlaps the work on this one: once drawing has pushed the list
+    // out of the cache, waiting for each record in turn cost more than
+    // everything else the particle step does.
     template <typename Keep>
     void sweep(Keep&& keep) {
         for (Node* node = head_; node != nullptr;) {
             Node* const following = node->next;
+            if (following != nullptr) __builtin_prefetch(following, 1);
             if (!keep(node->record)) unlink(node);
             node = following;
         }
