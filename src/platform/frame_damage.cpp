@@ -16,8 +16,7 @@ bool whole_frame(const Rect& r) {
 
 }  // namespace
 
-// Pixels x0..x1 - 1 by y0..y1 - 1, in any order and any size.
-void FrameDamage::mark(long long x0, long long y0, long long x1, long long y1) {
+void FrameDamage::touch(long long x0, long long y0, long long x1, long long y1) {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     x0 = std::max(x0, 0LL);
@@ -48,13 +47,13 @@ void FrameDamage::note(DrawCommand& c, const Point* points) {
         case DrawCommand::Kind::points:
             for (int i = 0; i < c.point_count; ++i) {
                 const Point p = points[c.first_point + i];
-                mark(p.x, p.y, p.x + 1LL, p.y + 1LL);
+                touch(p.x, p.y, p.x + 1LL, p.y + 1LL);
             }
             return;
-        case DrawCommand::Kind::copy: mark(d.x, d.y, d.x + static_cast<long long>(c.part.w), d.y + static_cast<long long>(c.part.h)); return;
+        case DrawCommand::Kind::copy: touch(d.x, d.y, d.x + static_cast<long long>(c.part.w), d.y + static_cast<long long>(c.part.h)); return;
         case DrawCommand::Kind::blend:
             if (c.weights != nullptr) {
-                mark(d.x, d.y, d.x + static_cast<long long>(c.src.width), d.y + static_cast<long long>(c.src.height));
+                touch(d.x, d.y, d.x + static_cast<long long>(c.src.width), d.y + static_cast<long long>(c.src.height));
                 return;
             }
             break;
@@ -64,12 +63,12 @@ void FrameDamage::note(DrawCommand& c, const Point* points) {
             const long long reach = (std::abs(static_cast<long long>(d.w)) + std::abs(static_cast<long long>(d.h))) / 2 + 2;
             const long long cx = d.x + d.w / 2LL;
             const long long cy = d.y + d.h / 2LL;
-            mark(cx - reach, cy - reach, cx + reach, cy + reach);
+            touch(cx - reach, cy - reach, cx + reach, cy + reach);
             return;
         }
         case DrawCommand::Kind::text: break;
     }
-    mark(d.x, d.y, d.x + static_cast<long long>(d.w), d.y + static_cast<long long>(d.h));
+    touch(d.x, d.y, d.x + static_cast<long long>(d.w), d.y + static_cast<long long>(d.h));
 }
 
 }  // namespace ombrast::platform

@@ -26,11 +26,13 @@ public:
     // The frame's pixels are no longer known (nothing is marked from now on
     // until the next whole clear).
     void forget() { known_ = false; }
+    // Marks pixels x0..x1 - 1 by y0..y1 - 1 (in any order, clipped to the
+    // frame): what note does for a draw composed without a command.
+    void touch(long long x0, long long y0, long long x1, long long y1);
     // The cells the last clear_cells refills, one word per row of cells.
     const CellRows& cleared() const { return cleared_; }
 
 private:
-    void mark(long long x0, long long y0, long long x1, long long y1);
 
     bool known_ = false;   // every unmarked cell holds colour_
     Pixel colour_ = 0;

@@ -77,10 +77,10 @@ void Screen::Impl::draw(const DrawCommand& command) {
     damage.note(c, points.data());
     const std::uint64_t* cells = damage.cleared().data();
     if (compose) {
-        if (bands != nullptr && bands->threads() > 1) {
-            pending.append(c, points.data(), cells);
-        } else {
+        if (composes_at_once()) {
             run_command(frame_target(), c, points.data(), cells);
+        } else {
+            pending.append(c, points.data(), cells);
         }
     }
     if (recording != nullptr) recording->append(c, points.data(), cells);
@@ -300,11 +300,20 @@ void Screen::quad_draw_alpha(int quad, int x, int y, int alpha) {
     SpriteSlot* s = m.drawable(q.sprite);
     if (s == nullptr) return;
     const int angle = q.angle % 360;
+    const int drawn_alpha = std::min(alpha, 255);
+    const bool whole = angle == 0 && q.width == s->image.width && q.height == s->image.height;
+    const std::uint16_t* weights = whole ? m.weights_of(*s, drawn_alpha) : nullptr;
+    if (weights != nullptr && m.composes_at_once() && m.recording == nullptr) {
+        // a spark or a shot: tens of thousands a frame, straight into the frame
+        m.damage.touch(x, y, x + static_cast<long long>(q.width), y + static_cast<long long>(q.height));
+        blend_weighted(m.frame_target(), weights, q.width, q.height, x, y);
+        return;
+    }
     DrawCommand c = source_command(*s, angle == 0 ? DrawCommand::Kind::blend : DrawCommand::Kind::turned);
     c.dst = {x, y, q.width, q.height};
-    c.alpha = std::min(alpha, 255);
+    c.alpha = drawn_alpha;
     c.degrees = angle;  // clockwise about dst's centre
-    if (angle == 0 && q.width == s->image.width && q.height == s->image.height) c.weights = m.weights_of(*s, c.alpha);
+    c.weights = weights;
     m.draw(c);
 }
 

@@ -145,6 +145,8 @@ struct Screen::Impl {
     // pixels they come from stay untouched until then.
     DrawList pending;
     std::unique_ptr<BandPool> bands;
+    // Draws go into the frame as they are made: composing on, on one thread.
+    bool composes_at_once() const { return compose && (bands == nullptr || bands->threads() == 1); }
 
     // pacing
     std::uint64_t period_ticks = 0;    // performance-counter ticks per frame
