@@ -149,6 +149,7 @@ bool Screen::sprite_load(int id, const std::string& path, bool as_texture) {
     s->key = m.default_key;
     s->as_texture = as_texture;
     s->dirty = true;
+    m.make_ready(id);
     return true;
 }
 

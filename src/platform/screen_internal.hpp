@@ -222,6 +222,10 @@ struct Screen::Impl {
     // The frame-ready pixels of a sprite, made again after a change; nullptr
     // when it has none.
     SpriteSlot* drawable(int id);
+    // Makes a loaded sprite's frame-ready pixels and weights at once, so that
+    // its first draw in play allocates nothing (making them again after a
+    // change reuses the room).
+    void make_ready(int id);
     // The sprite made ready for blending whole at its size with this alpha;
     // nullptr for sprites too large to keep such copies of.
     const std::uint16_t* weights_of(SpriteSlot& s, int alpha);

@@ -42,6 +42,10 @@ SpriteSlot* Screen::Impl::drawable(int id) {
     return s;
 }
 
+void Screen::Impl::make_ready(int id) {
+    if (SpriteSlot* s = drawable(id)) weights_of(*s, 255);
+}
+
 const std::uint16_t* Screen::Impl::weights_of(SpriteSlot& s, int alpha) {
     const int pixels = s.image.width * s.image.height;
     if (pixels > max_weighted_pixels || alpha <= 0 || alpha > 255) return nullptr;
