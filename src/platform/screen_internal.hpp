@@ -93,8 +93,9 @@ struct SpriteSlot {
     SDL_Rect clip{-1, -1, -1, -1};
     std::vector<Pixel> texels;   // the image ready for the frame, made at the first draw after a change
     std::uint64_t version = 0;   // of texels
-    // Small sprites made ready per draw alpha (make_weights), made at the
-    // first draw with that alpha; emptied with texels.
+    // Small sprites made ready per draw alpha (make_weights, weights_of):
+    // alpha 255, or every alpha for the smallest; emptied with texels, their
+    // room kept.
     std::array<std::vector<std::uint16_t>, 256> weights{};
     bool dirty = true;      // pixels or key changed since texels were made
 };

@@ -23,8 +23,8 @@ namespace {
 // boss, the previews and the banner are drawn straight from their texels.
 constexpr int max_weighted_pixels = 64 * 64;
 // Sparks and shots fade through every alpha: sprites this small are made
-// ready for all of them at their first draw (at most 512 KB), so that a steady
-// frame allocates nothing.
+// ready for all of them at once (at most 512 KB), so that fading allocates
+// nothing.
 constexpr int max_fading_pixels = 16 * 16;
 
 }  // namespace
