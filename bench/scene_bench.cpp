@@ -164,12 +164,6 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     }
 }
 
-const std::vector<SceneSetup> scene_setups{
-    {SceneKind::Menu, 0},          {SceneKind::EndlessWave, 10}, {SceneKind::EndlessWave, 50},
-    {SceneKind::EndlessWave, 100}, {SceneKind::EndlessWave, 300}, {SceneKind::Rings, 5},
-    {SceneKind::Rings, 10},        {SceneKind::BossPhase, 1},    {SceneKind::BossPhase, 3},
-    {SceneKind::BossPhase, 5},
-};
 
 // One thread (the game's default), then the machine's cores up to the most
 // bands draw with, or OMBRAST_DRAW_THREADS where that forces a number.
@@ -182,7 +176,7 @@ void thread_args(benchmark::internal::Benchmark* b) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-    for (const SceneSetup& setup : scene_setups) {
+    for (const SceneSetup& setup : heavy_scenes()) {
         benchmark::RegisterBenchmark(("Scene/" + setup.name()).c_str(),
                                      [setup](benchmark::State& s) { scene_parts(s, setup); })
             ->Apply(thread_args)

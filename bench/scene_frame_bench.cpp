@@ -13,12 +13,6 @@
 namespace ombrast::bench {
 namespace {
 
-const std::vector<SceneSetup> scene_setups{
-    {SceneKind::Menu, 0},        {SceneKind::EndlessWave, 10}, {SceneKind::EndlessWave, 50},
-    {SceneKind::EndlessWave, 100}, {SceneKind::EndlessWave, 300}, {SceneKind::Rings, 5},
-    {SceneKind::Rings, 10},      {SceneKind::BossPhase, 1},    {SceneKind::BossPhase, 3},
-    {SceneKind::BossPhase, 5},
-};
 
 void whole_frames(benchmark::State& state, const SceneSetup& setup, bool headless) {
     if (const char* d = std::getenv("DISPLAY"); !headless && (d == nullptr || *d == 0)) {
@@ -38,7 +32,7 @@ void whole_frames(benchmark::State& state, const SceneSetup& setup, bool headles
 }
 
 [[maybe_unused]] const bool registered = [] {
-    for (const SceneSetup& setup : scene_setups) {
+    for (const SceneSetup& setup : heavy_scenes()) {
         benchmark::RegisterBenchmark(("WholeFrame/headless/" + setup.name()).c_str(),
                                      [setup](benchmark::State& s) { whole_frames(s, setup, true); })
             ->Unit(benchmark::kMillisecond);

@@ -67,6 +67,16 @@ int Scene::live_objects() const {
     return static_cast<int>(game->entities.count() + game->shots.count() + game->particles.count());
 }
 
+const std::vector<SceneSetup>& heavy_scenes() {
+    static const std::vector<SceneSetup> setups{
+        {SceneKind::Menu, 0},          {SceneKind::EndlessWave, 10}, {SceneKind::EndlessWave, 50},
+        {SceneKind::EndlessWave, 100}, {SceneKind::EndlessWave, 300}, {SceneKind::Rings, 5},
+        {SceneKind::Rings, 10},        {SceneKind::BossPhase, 1},    {SceneKind::BossPhase, 3},
+        {SceneKind::BossPhase, 5},
+    };
+    return setups;
+}
+
 Scene make_scene(const SceneSetup& setup, bool headless) {
     std::string error;
     Scene s;

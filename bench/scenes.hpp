@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/screen.hpp"
 #include "state/game.hpp"
@@ -27,6 +28,10 @@ struct Scene {
     void step();
     int live_objects() const;
 };
+
+// The menu and the heavy scenes every frame benchmark runs: endless waves
+// 10, 50, 100 and 300, 5 and 10 rings per frame, boss phases 1, 3 and 5.
+const std::vector<SceneSetup>& heavy_scenes();
 
 // Opens the screen (headless or a window), starts the game and warms the scene
 // up until its object counts are steady. Empty game when the screen fails.
