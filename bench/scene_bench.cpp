@@ -91,11 +91,11 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
         state.SkipWithError("no headless screen");
         return;
     }
-    twin.screen->internals().compose = false;
+    twin.screen->internals().set_compose(false);
     platform::Screen::Impl& impl = scene.screen->internals();
     platform::DrawList list;
     impl.recording = &list;
-    impl.compose = false;
+    impl.set_compose(false);
     SdlReference reference;
     std::vector<Pixel> frame(1024 * 768, platform::opaque_black);
     const platform::Target target{frame.data(), 1024, 768, 0, 768};
@@ -199,7 +199,7 @@ void particle_step(benchmark::State& state) {
         state.SkipWithError("no headless screen");
         return;
     }
-    scene.screen->internals().compose = false;
+    scene.screen->internals().set_compose(false);
     Game& g = *scene.game;
     double ns = 0;
     double stepped = 0;

@@ -118,9 +118,9 @@ Scene make_scene(const SceneSetup& setup, bool headless) {
         case SceneKind::Menu:
             break;
     }
-    s.screen->internals().compose = false;
+    s.screen->internals().set_compose(false);
     for (int i = 0; i < warm_up_frames; ++i) {
-        if (i == warm_up_frames - composed_warm_up_frames) s.screen->internals().compose = true;
+        if (i == warm_up_frames - composed_warm_up_frames) s.screen->internals().set_compose(true);
         s.step();
     }
     return s;

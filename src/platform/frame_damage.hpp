@@ -9,9 +9,6 @@
 // at once or later by bands, so the cells are exact as long as nothing else
 // writes into the frame.
 
-#include <array>
-#include <cstdint>
-
 #include "platform/draw_list.hpp"
 
 namespace ombrast::platform {
@@ -33,7 +30,6 @@ public:
     const CellRows& cleared() const { return cleared_; }
 
 private:
-
     bool known_ = false;   // every unmarked cell holds colour_
     Pixel colour_ = 0;
     CellRows touched_{};

@@ -135,11 +135,17 @@ struct Screen::Impl {
     Target frame_target() { return {frame.data(), screen_width, screen_height, 0, screen_height}; }
     // When set, every draw on the screen is also appended here.
     DrawList* recording = nullptr;
-    // Cleared by benchmarks that time the game without its drawing; they
+    // Off for benchmarks that time the game without its drawing; they
     // compose every recorded frame, in order, into a frame of their own, which
-    // the damage below then describes.
+    // the damage below then describes. Switched with set_compose.
     bool compose = true;
     FrameDamage damage;                // of the frame the draws are composed into
+    // The frame missed the draws made while composing was off, so what it
+    // holds is no longer known when composing comes back.
+    void set_compose(bool on) {
+        if (on && !compose) damage.forget();
+        compose = on;
+    }
     std::uint64_t versions = 0;        // source pixel versions handed out
     // With more than one drawing thread, draws on the frame wait here and are
     // composed by bands once something reads the frame (finish_drawing); the

@@ -5,6 +5,9 @@
 #include <random>
 #include <vector>
 
+#include "platform/screen_internal.hpp"
+#include "test_support.hpp"
+
 namespace ombrast::platform {
 namespace {
 
@@ -147,6 +150,23 @@ TEST(FrameDamageTest, OnlyARepeatedWholeClearOfAKnownFrameIsCutDown) {
             EXPECT_EQ(damage.cleared(), expected) << k.what;
         }
     }
+}
+
+// Frames drawn while composing is off never reach the frame, so the first
+// clear once it is back must not trust what those frames touched.
+TEST(FrameDamageTest, AClearAfterComposingWasOffClearsTheWholeFrame) {
+    const std::unique_ptr<Screen> screen = testing::open_headless_screen();
+    Screen& s = *screen;
+    s.clear(0);
+    s.draw_begin(target_screen);
+    s.draw_box(100, 100, 20, 20, 0xffffff);
+    s.draw_end();
+    ASSERT_EQ(s.pixel(105, 105), 0xffffffu);
+    s.internals().set_compose(false);
+    s.clear(0);  // touches nothing, so the box's cells are no longer marked
+    s.internals().set_compose(true);
+    s.clear(0);
+    EXPECT_EQ(s.pixel(105, 105), 0u);
 }
 
 }  // namespace
