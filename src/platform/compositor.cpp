@@ -140,25 +140,36 @@ __attribute__((target("avx2"))) inline __m256i blend_wide_avx2(__m256i s16, __m2
     return div255_avx2(_mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, ia)));
 }
 
-// Unpacking and packing work within each 128-bit half, so pixels keep their places.
+// Eight source pixels s over the frame pixels d. Unpacking and packing work
+// within each 128-bit half, so pixels keep their places.
+template <bool full_alpha>
+__attribute__((target("avx2"), always_inline)) inline __m256i blend_eight_avx2_values(__m256i d, __m256i s, __m256i draw_alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = blend_wide_avx2<full_alpha>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), draw_alpha);
+    const __m256i hi = blend_wide_avx2<full_alpha>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), draw_alpha);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(opaque_black)));
+}
+
+// Eight source pixels s blended into the frame at dst.
+template <bool full_alpha>
+__attribute__((target("avx2"), always_inline)) inline void blend_eight_avx2(Pixel* dst, __m256i s, __m256i draw_alpha) {
+    const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
+    const __m256i s_alpha = _mm256_and_si256(s, alpha_mask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s_alpha, _mm256_setzero_si256())) == -1) return;
+    if (full_alpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(s_alpha, alpha_mask)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);  // opaque texels copy exactly
+        return;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), blend_eight_avx2_values<full_alpha>(d, s, draw_alpha));
+}
+
 template <bool full_alpha>
 __attribute__((target("avx2"))) void blend_row_avx2(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i draw_alpha = _mm256_set1_epi16(static_cast<short>(alpha));
-    const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i s_alpha = _mm256_and_si256(s, alpha_mask);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s_alpha, zero)) == -1) continue;
-        if (full_alpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(s_alpha, alpha_mask)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);  // opaque texels copy exactly
-            continue;
-        }
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i lo = blend_wide_avx2<full_alpha>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), draw_alpha);
-        const __m256i hi = blend_wide_avx2<full_alpha>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), draw_alpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha_mask));
+        blend_eight_avx2<full_alpha>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), draw_alpha);
     }
     // GCC leaves out the vzeroupper on this tail call, and legacy SSE code
     // entered with dirty upper halves stalls for hundreds of cycles on some
@@ -436,12 +447,102 @@ void inside_steps(std::int64_t p0, std::int64_t step, std::int64_t limit, int n,
 
 }  // namespace
 
+namespace {
+
+// One row of a turned draw: n samples at u, v (texel units in 32.32 fixed
+// point, every one inside the part) stepping su, sv per frame pixel; base is
+// the part's top-left texel and pitch the source's width.
+struct TurnedRow {
+    const Pixel* base;
+    int pitch;
+    std::int64_t u, v, su, sv;
+};
+
+#if defined(OMBRAST_AVX2_LOOPS)
+// The whole parts of eight 32.32 positions held as pixels 0, 1, 4, 5 in a and
+// 2, 3, 6, 7 in b: their high halves, which one shuffle puts in pixel order.
+__attribute__((target("avx2"), always_inline)) inline __m256i whole_parts(__m256i a, __m256i b) {
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i lanes_at(std::int64_t p, std::int64_t step, int first) {
+    return _mm256_setr_epi64x(p + first * step, p + (first + 1) * step, p + (first + 4) * step, p + (first + 5) * step);
+}
+
+// Eight samples fetched by one gather and blended at once.
+template <bool full_alpha>
+__attribute__((target("avx2"))) void turned_row_avx2(Pixel* dst, const TurnedRow& r, int n, unsigned alpha) {
+    const __m256i draw_alpha = _mm256_set1_epi16(static_cast<short>(alpha));
+    const __m256i pitch = _mm256_set1_epi32(r.pitch);
+    const __m256i u_step = _mm256_set1_epi64x(8 * r.su);
+    const __m256i v_step = _mm256_set1_epi64x(8 * r.sv);
+    __m256i ua = lanes_at(r.u, r.su, 0);
+    __m256i ub = lanes_at(r.u, r.su, 2);
+    __m256i va = lanes_at(r.v, r.sv, 0);
+    __m256i vb = lanes_at(r.v, r.sv, 2);
+    const auto gather_next = [&]() __attribute__((target("avx2"))) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
+        ua = _mm256_add_epi64(ua, u_step);
+        ub = _mm256_add_epi64(ub, u_step);
+        va = _mm256_add_epi64(va, v_step);
+        vb = _mm256_add_epi64(vb, v_step);
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.base), at, 4);
+    };
+    int i = 0;
+    if (n >= 8) {
+        // The next eight are fetched before these are blended: a gather takes
+        // longer than the blend, and the blend's branches on what was fetched
+        // would otherwise hold the next fetch back.
+        __m256i s = gather_next();
+        for (; i + 16 <= n; i += 8) {
+            const __m256i following = gather_next();
+            blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
+            s = following;
+        }
+        blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
+        i += 8;
+    }
+    if (i < n) {
+        // The last one to seven: lanes past the row's end neither fetch a
+        // texel nor touch the frame.
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
+        const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(r.base), at, mask, 4);
+        int* const d = reinterpret_cast<int*>(dst + i);
+        _mm256_maskstore_epi32(d, mask, blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, mask), s, draw_alpha));
+    }
+}
+#endif
+
+void turned_row(Pixel* dst, const TurnedRow& r, int n, unsigned alpha, bool vector) {
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (vector && has_avx2()) {
+        if (alpha >= 255) {
+            turned_row_avx2<true>(dst, r, n, 255);
+        } else {
+            turned_row_avx2<false>(dst, r, n, alpha);
+        }
+        return;
+    }
+#endif
+    std::array<Pixel, max_row> gathered;
+    n = std::min(n, max_row);
+    std::int64_t u = r.u;
+    std::int64_t v = r.v;
+    for (int i = 0; i < n; ++i, u += r.su, v += r.sv) gathered[static_cast<std::size_t>(i)] = r.base[(v >> 32) * r.pitch + (u >> 32)];
+    if (vector) {
+        blend_row(dst, gathered.data(), n, alpha);
+    } else {
+        blend_row_plain(dst, gathered.data(), n, alpha);
+    }
+}
+
 // A frame pixel (X, Y) shows the texel under its centre turned back about the
 // centre (cx, cy) of dst: u = dX cos + dY sin, v = -dX sin + dY cos, in dst
 // units from dst's top-left, then scaled to the part. Coordinates are doubled
 // so that every pixel centre and the centre of an odd size are whole, and the
 // texel position is kept in 32.32 fixed point.
-void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha) {
+void turned_quad(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha, bool vector) {
     if (!valid_part(src, part) || dst.w <= 0 || dst.h <= 0 || alpha <= 0) return;
     const int turn = ((degrees % 360) + 360) % 360;
     if (turn == 0) {
@@ -470,9 +571,9 @@ void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int d
     using Wide = __int128;  // a huge part drawn tiny must not overflow
     const auto step_u = static_cast<std::int64_t>((Wide{2 * c} * kx) >> 16);  // per frame pixel to the right
     const auto step_v = static_cast<std::int64_t>((Wide{-2 * sn} * ky) >> 16);
-    std::array<Pixel, max_row> gathered;
     const std::int64_t u_limit = static_cast<std::int64_t>(part.w) << 32;
     const std::int64_t v_limit = static_cast<std::int64_t>(part.h) << 32;
+    const Pixel* base = texel_row(src, part.y) + part.x;
     for (int py = s.y0; py < s.y1; ++py) {
         const std::int64_t dx2 = 2LL * s.x0 + 1 - cx2;
         const std::int64_t dy2 = 2LL * py + 1 - cy2;
@@ -487,14 +588,19 @@ void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int d
         inside_steps(u0, step_u, u_limit, hi, lo, hi);
         inside_steps(v0, step_v, v_limit, hi, lo, hi);
         if (lo >= hi) continue;
-        std::int64_t u = u0 + lo * step_u;
-        std::int64_t v = v0 + lo * step_v;
-        Pixel* out = gathered.data();
-        for (int i = lo; i < hi; ++i, u += step_u, v += step_v) {
-            *out++ = texel_row(src, part.y + static_cast<int>(v >> 32))[part.x + static_cast<int>(u >> 32)];
-        }
-        blend_row(row_of(t, py) + s.x0 + lo, gathered.data(), hi - lo, a);
+        const TurnedRow row{base, src.width, u0 + lo * step_u, v0 + lo * step_v, step_u, step_v};
+        turned_row(row_of(t, py) + s.x0 + lo, row, hi - lo, a, vector);
     }
+}
+
+}  // namespace
+
+void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha) {
+    turned_quad(t, src, part, dst, degrees, alpha, true);
+}
+
+void blend_turned_plain(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha) {
+    turned_quad(t, src, part, dst, degrees, alpha, false);
 }
 
 }  // namespace ombrast::platform

@@ -66,6 +66,10 @@ void blend_scaled(const Target& t, const Texels& src, Rect part, Rect dst, int a
 // The source part scaled to dst's size and turned clockwise by whole degrees
 // about dst's centre, by inverse mapping of every covered pixel's centre.
 void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha);
+// The same samples taken one at a time and blended by the plain row loop
+// (unturned draws go to blend_scaled as above): the reference for the
+// vector loops.
+void blend_turned_plain(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha);
 
 // A small source image made ready for blending with one draw alpha: per
 // pixel four 16-bit lanes in the frame's byte order, B, G, R times the
