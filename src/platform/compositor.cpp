@@ -292,13 +292,17 @@ __attribute__((target("avx2"), always_inline)) inline __m256i weighted_four_avx2
     return _mm256_mulhi_epu16(_mm256_add_epi16(wts, _mm256_mullo_epi16(d16, _mm256_shuffle_epi8(wts, spread))), by_257);
 }
 
+// fixed_width > 0: rows of exactly that many pixels (width and the cut
+// span both), which the compiler then lays out without a loop or a branch.
+template <int fixed_width>
 __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& t, const std::uint16_t* weights, int width,
                                                          const Span& s, int x, int y) {
+    if constexpr (fixed_width > 0) width = fixed_width;
     const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
                                             6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i by_257 = _mm256_set1_epi16(257);
     const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
-    const int n = s.x1 - s.x0;
+    const int n = fixed_width > 0 ? fixed_width : s.x1 - s.x0;
     for (int py = s.y0; py < s.y1; ++py) {
         const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
         Pixel* dst = row_of(t, py) + s.x0;
@@ -317,13 +321,20 @@ __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& t, const 
 
 }  // namespace
 
+// Sparks, nine in ten of all draws, are this wide.
+constexpr int spark_width = 10;
+
 void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y) {
     if (weights == nullptr || width <= 0 || height <= 0) return;
     const Span s = clip(t, x, y, width, height);
     if (empty(s)) return;
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
-        blend_weighted_avx2(t, weights, width, s, x, y);
+        if (width == spark_width && s.x1 - s.x0 == spark_width) {
+            blend_weighted_avx2<spark_width>(t, weights, width, s, x, y);
+        } else {
+            blend_weighted_avx2<0>(t, weights, width, s, x, y);
+        }
         return;
     }
 #endif
