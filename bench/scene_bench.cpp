@@ -5,8 +5,8 @@
 // draw list, the same list through SDL's software renderer, the pixel floor
 // (as many pixels blended by one loop over contiguous memory), heap
 // allocations per frame, and the window's present (only where there is a
-// display). Times are milliseconds per frame; "/16.7" figures are ratios to a
-// 60 Hz frame. The argument after the scene's name is the number of threads
+// display). Times are milliseconds per frame, taken warm as the game runs
+// (see the loop); "/16.7" figures are ratios to a 60 Hz frame. The argument after the scene's name is the number of threads
 // our drawing composes bands with: one, and the machine's cores up to four
 // (OMBRAST_DRAW_THREADS forces the number).
 
@@ -36,6 +36,7 @@ using platform::DrawCommand;
 using platform::Pixel;
 
 constexpr double frame_ms = 1000.0 / 60.0;
+constexpr int timed_frames = 3;  // per copy of the scene and loop
 
 double ms_since(Clock::time_point& t) {
     const Clock::time_point now = Clock::now();
@@ -79,6 +80,16 @@ std::vector<Pixel> floor_source() {
     return src;
 }
 
+// The pixel floor: n pixels blended by one loop over contiguous memory.
+void blend_floor(std::vector<Pixel>& frame, const std::vector<Pixel>& source, long long n) {
+    while (n > 0) {
+        const int run = static_cast<int>(std::min<long long>(n, static_cast<long long>(source.size())));
+        platform::blend_row(frame.data(), source.data(), run, 255);
+        n -= run;
+    }
+    benchmark::DoNotOptimize(frame.data());
+}
+
 void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     Scene scene = make_scene(setup, true);
     // The same scene again, played in step, times the simulation without the
@@ -115,26 +126,33 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     for (auto _ : state) {
         list.clear();
         const std::uint64_t a0 = allocations();
-        Clock::time_point t = Clock::now();
+        // The game's own frames come several in a row, as the game plays
+        // them; the first of each copy's run, and the first of the two
+        // replays below, pay for what the rest of this loop pushed out of the
+        // caches and are not timed.
         whole.step();
+        Clock::time_point t = Clock::now();
+        for (int i = 0; i < timed_frames; ++i) whole.step();
         game += ms_since(t);
         twin.step();
+        t = Clock::now();
+        for (int i = 0; i < timed_frames; ++i) twin.step();
         sim += ms_since(t);
         scene.step();
+        bands.compose(target, list);
         t = Clock::now();
         bands.compose(target, list);
         ours += ms_since(t);
         allocs += allocations() - a0;
         trace_allocations(0);
         reference.replay(list);
+        t = Clock::now();
+        reference.replay(list);
         sdl += ms_since(t);
-        long long n = blended_pixels(list);
-        while (n > 0) {
-            const int run = static_cast<int>(std::min<long long>(n, static_cast<long long>(source.size())));
-            platform::blend_row(floor_frame.data(), source.data(), run, 255);
-            n -= run;
-        }
-        benchmark::DoNotOptimize(floor_frame.data());
+        const long long pixels = blended_pixels(list);
+        blend_floor(floor_frame, source, pixels);
+        t = Clock::now();
+        blend_floor(floor_frame, source, pixels);
         floor += ms_since(t);
         if (window != nullptr) {
             std::copy(frame.begin(), frame.end(), window->internals().frame.begin());
@@ -144,23 +162,25 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
         }
     }
     const double frames = static_cast<double>(state.iterations());
+    const double played = frames * timed_frames;
     Game& g = *scene.game;
     state.counters["enemies"] = static_cast<double>(g.entities.count());
     state.counters["shots"] = static_cast<double>(g.shots.count());
     state.counters["sparks"] = static_cast<double>(g.particles.count());
     state.counters["threads"] = bands.threads();
-    state.counters["sim_ms"] = sim / frames;
+    state.counters["sim_ms"] = sim / played;
     state.counters["ours_ms"] = ours / frames;
     state.counters["sdl_ms"] = sdl / frames;
     state.counters["floor_ms"] = floor / frames;
     state.counters["ours/sdl"] = ours / sdl;
     state.counters["ours/floor"] = floor > 0 ? ours / floor : 0;
-    state.counters["game_ms"] = game / frames;
-    state.counters["frame/16.7"] = game / frames / frame_ms;
-    state.counters["allocs/frame"] = static_cast<double>(allocs) / frames;
+    state.counters["game_ms"] = game / played;
+    state.counters["frame/16.7"] = game / played / frame_ms;
+    // over every frame the three copies played, and our replays
+    state.counters["allocs/frame"] = static_cast<double>(allocs) / (frames * (2 * (timed_frames + 1) + 1));
     if (window != nullptr) {
         state.counters["present_ms"] = present / frames;
-        state.counters["window/16.7"] = (game + present) / frames / frame_ms;
+        state.counters["window/16.7"] = (game / played + present / frames) / frame_ms;
     }
 }
 
