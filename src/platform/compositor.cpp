@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -203,10 +204,30 @@ void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
 #endif
 }
 
+namespace {
+
+// The header of a weighted sprite: its shape, then unused lanes.
+constexpr std::size_t header_lanes = 8;
+enum WeightedShape : std::uint16_t { any_shape = 0, spark_disc = 1 };
+
+// A spark is a disc in a 10 x 10 box: per row the first column and the count
+// of the texels that may change the frame.
+constexpr int disc_size = 10;
+constexpr std::array<int, disc_size> disc_first{3, 2, 1, 0, 0, 0, 0, 1, 2, 3};
+constexpr std::array<int, disc_size> disc_count{4, 6, 8, 10, 10, 10, 10, 8, 6, 4};
+
+bool inside_disc(int x, int y) {
+    const auto r = static_cast<std::size_t>(y);
+    return x >= disc_first[r] && x < disc_first[r] + disc_count[r];
+}
+
+}  // namespace
+
 void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>& out) {
-    out.resize(static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height) * 4);
-    std::uint16_t* w = out.data();
     const std::size_t n = static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height);
+    out.assign(header_lanes + n * 4, 0);
+    bool disc = src.width == disc_size && src.height == disc_size;
+    std::uint16_t* w = out.data() + header_lanes;
     for (std::size_t i = 0; i < n; ++i, w += 4) {
         const Pixel s = src.pixels[i];
         const unsigned a = div255((s >> 24) * std::min(alpha, 255u));
@@ -214,7 +235,11 @@ void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>&
         w[1] = static_cast<std::uint16_t>(((s >> 8) & 0xff) * a + 128);
         w[2] = static_cast<std::uint16_t>(((s >> 16) & 0xff) * a + 128);
         w[3] = static_cast<std::uint16_t>(255 - a);
+        const auto column = static_cast<int>(i % static_cast<std::size_t>(src.width));
+        const auto row = static_cast<int>(i / static_cast<std::size_t>(src.width));
+        if (disc && a > 0 && !inside_disc(column, row)) disc = false;
     }
+    out[0] = disc ? spark_disc : any_shape;
 }
 
 namespace {
@@ -317,6 +342,44 @@ __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& t, const 
         weighted_row(dst + i, w, n - i);  // at most seven
     }
 }
+
+// count pixels from their weights, laid out at compile time: eights, a four, a two.
+template <int count>
+__attribute__((target("avx2"), always_inline)) inline void weighted_run_avx2(Pixel* dst, const std::uint16_t* w,
+                                                                              __m256i spread, __m256i by_257) {
+    const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
+    if constexpr (count >= 8) {
+        const __m256i lo = weighted_four_avx2(dst, w, spread, by_257);
+        const __m256i hi = weighted_four_avx2(dst + 4, w + 16, spread, by_257);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(packed, alpha_mask));
+        weighted_run_avx2<count - 8>(dst + 8, w + 32, spread, by_257);
+    } else if constexpr (count >= 4) {
+        const __m256i four = weighted_four_avx2(dst, w, spread, by_257);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(four, four), 0xd8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(_mm256_or_si256(packed, alpha_mask)));
+        weighted_run_avx2<count - 4>(dst + 4, w + 16, spread, by_257);
+    } else if constexpr (count >= 2) {
+        weighted_two(dst, w);
+        weighted_run_avx2<count - 2>(dst + 2, w + 8, spread, by_257);
+    } else if constexpr (count == 1) {
+        blend_weighted_row_plain(dst, w, 1);
+    }
+}
+
+// A whole spark inside the target: only its disc, every row laid out at
+// compile time, so there is no loop and no branch at all.
+template <std::size_t... rows>
+__attribute__((target("avx2"))) void blend_disc_avx2(const Target& t, const std::uint16_t* lanes, int x, int y,
+                                                     std::index_sequence<rows...>) {
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
+                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i by_257 = _mm256_set1_epi16(257);
+    Pixel* const top = row_of(t, y) + x;
+    (weighted_run_avx2<disc_count[rows]>(top + static_cast<std::ptrdiff_t>(rows) * t.width + disc_first[rows],
+                                         lanes + (rows * disc_size + disc_first[rows]) * 4, spread, by_257),
+     ...);
+}
 #endif
 
 }  // namespace
@@ -328,18 +391,22 @@ void blend_weighted(const Target& t, const std::uint16_t* weights, int width, in
     if (weights == nullptr || width <= 0 || height <= 0) return;
     const Span s = clip(t, x, y, width, height);
     if (empty(s)) return;
+    const std::uint16_t* const lanes = weights + header_lanes;
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
-        if (width == spark_width && s.x1 - s.x0 == spark_width) {
-            blend_weighted_avx2<spark_width>(t, weights, width, s, x, y);
+        const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == width && s.y1 - s.y0 == height;
+        if (whole && weights[0] == spark_disc) {
+            blend_disc_avx2(t, lanes, x, y, std::make_index_sequence<disc_size>{});
+        } else if (width == spark_width && s.x1 - s.x0 == spark_width) {
+            blend_weighted_avx2<spark_width>(t, lanes, width, s, x, y);
         } else {
-            blend_weighted_avx2<0>(t, weights, width, s, x, y);
+            blend_weighted_avx2<0>(t, lanes, width, s, x, y);
         }
         return;
     }
 #endif
     for (int py = s.y0; py < s.y1; ++py) {
-        const std::uint16_t* from = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
+        const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
         blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
     }
 }

@@ -71,12 +71,15 @@ void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int d
 // vector loops.
 void blend_turned_plain(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha);
 
-// A small source image made ready for blending with one draw alpha: per
-// pixel four 16-bit lanes in the frame's byte order, B, G, R times the
-// pixel's alpha a plus 128 (the rounding of the division by 255) and, in the
-// last lane, 255 - a (a = the texel's alpha times the draw's, rounded).
-// Blending from it gives exactly the pixels of blend_scaled, with a multiply
-// and an add per channel less; sparks and shots are drawn so.
+// A small source image made ready for blending with one draw alpha: a
+// header of eight 16-bit lanes (the first says whether the image is a spark's
+// disc, 10 x 10 and transparent outside it, whose rows the blend then cuts
+// to the disc), then per pixel four 16-bit lanes in the frame's byte order,
+// B, G, R times the pixel's alpha a plus 128 (the rounding of the division
+// by 255) and, in the last lane, 255 - a (a = the texel's alpha times the
+// draw's, rounded). Blending from it gives exactly the pixels of
+// blend_scaled, with a multiply and an add per channel less; sparks and
+// shots are drawn so.
 void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>& out);
 void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y);
 
