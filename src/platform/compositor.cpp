@@ -527,6 +527,21 @@ void inside_steps(std::int64_t p0, std::int64_t step, std::int64_t limit, int n,
 
 namespace {
 
+struct Box {
+    std::int64_t x0, y0, x1, y1;  // half open
+};
+
+// The whole pixels that the rectangle dst turned by (cos, sin) in 16.16 about
+// its centre reaches.
+Box turned_box(const Rect& dst, std::int64_t c, std::int64_t sn) {
+    const std::int64_t ext_x2 = std::abs(dst.w * c) + std::abs(dst.h * sn);  // twice the half width, 16.16
+    const std::int64_t ext_y2 = std::abs(dst.w * sn) + std::abs(dst.h * c);
+    const std::int64_t cx2 = 2LL * dst.x + dst.w;  // doubled centre
+    const std::int64_t cy2 = 2LL * dst.y + dst.h;
+    return {floor_div((cx2 << 16) - ext_x2, 2LL << 16), floor_div((cy2 << 16) - ext_y2, 2LL << 16),
+            -floor_div(-((cx2 << 16) + ext_x2), 2LL << 16), -floor_div(-((cy2 << 16) + ext_y2), 2LL << 16)};
+}
+
 // One row of a turned draw: n samples at u, v (texel units in 32.32 fixed
 // point, every one inside the part) stepping su, sv per frame pixel; base is
 // the part's top-left texel and pitch the source's width.
@@ -630,17 +645,11 @@ void turned_quad(const Target& t, const Texels& src, Rect part, Rect dst, int de
     const unsigned a = static_cast<unsigned>(std::min(alpha, 255));
     const std::int64_t c = turn_table().cos[static_cast<std::size_t>(turn)];
     const std::int64_t sn = turn_table().sin[static_cast<std::size_t>(turn)];
-    // Bounding box of the turned rectangle, in whole pixels.
-    const std::int64_t ext_x2 = std::abs(dst.w * c) + std::abs(dst.h * sn);  // twice the half width, 16.16
-    const std::int64_t ext_y2 = std::abs(dst.w * sn) + std::abs(dst.h * c);
+    const Box box = turned_box(dst, c, sn);
+    const Span s = clip(t, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    if (empty(s)) return;
     const std::int64_t cx2 = 2LL * dst.x + dst.w;  // doubled centre
     const std::int64_t cy2 = 2LL * dst.y + dst.h;
-    const std::int64_t bx0 = floor_div((cx2 << 16) - ext_x2, 2LL << 16);
-    const std::int64_t bx1 = -floor_div(-((cx2 << 16) + ext_x2), 2LL << 16);
-    const std::int64_t by0 = floor_div((cy2 << 16) - ext_y2, 2LL << 16);
-    const std::int64_t by1 = -floor_div(-((cy2 << 16) + ext_y2), 2LL << 16);
-    const Span s = clip(t, bx0, by0, bx1 - bx0, by1 - by0);
-    if (empty(s)) return;
     // Texel x per doubled dst unit: part.w / (2 dst.w), in 32.32 with the 16.16 trig.
     const std::int64_t kx = (static_cast<std::int64_t>(part.w) << 32) / (2LL * dst.w);
     const std::int64_t ky = (static_cast<std::int64_t>(part.h) << 32) / (2LL * dst.h);
@@ -675,6 +684,15 @@ void turned_quad(const Target& t, const Texels& src, Rect part, Rect dst, int de
 
 void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha) {
     turned_quad(t, src, part, dst, degrees, alpha, true);
+}
+
+void turned_reach(Rect dst, int degrees, long long& x0, long long& y0, long long& x1, long long& y1) {
+    const int turn = ((degrees % 360) + 360) % 360;
+    const Box box = turned_box(dst, turn_table().cos[static_cast<std::size_t>(turn)], turn_table().sin[static_cast<std::size_t>(turn)]);
+    x0 = box.x0;
+    y0 = box.y0;
+    x1 = box.x1;
+    y1 = box.y1;
 }
 
 void blend_turned_plain(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha) {

@@ -66,6 +66,9 @@ void blend_scaled(const Target& t, const Texels& src, Rect part, Rect dst, int a
 // The source part scaled to dst's size and turned clockwise by whole degrees
 // about dst's centre, by inverse mapping of every covered pixel's centre.
 void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha);
+// The pixels x0..x1 - 1 by y0..y1 - 1 that blend_turned may write for dst
+// turned by degrees (not cut to any frame).
+void turned_reach(Rect dst, int degrees, long long& x0, long long& y0, long long& x1, long long& y1);
 // The same samples taken one at a time and blended by the plain row loop
 // (unturned draws go to blend_scaled as above): the reference for the
 // vector loops.

@@ -58,12 +58,10 @@ void FrameDamage::note(DrawCommand& c, const Point* points) {
             }
             break;
         case DrawCommand::Kind::turned: {
-            // Turned about its centre, the box never reaches further than
-            // half its width plus half its height from there.
-            const long long reach = (std::abs(static_cast<long long>(d.w)) + std::abs(static_cast<long long>(d.h))) / 2 + 2;
-            const long long cx = d.x + d.w / 2LL;
-            const long long cy = d.y + d.h / 2LL;
-            touch(cx - reach, cy - reach, cx + reach, cy + reach);
+            if (d.w <= 0 || d.h <= 0) return;  // draws nothing
+            long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            turned_reach(d, c.degrees, x0, y0, x1, y1);
+            touch(x0, y0, x1, y1);
             return;
         }
         case DrawCommand::Kind::text: break;
