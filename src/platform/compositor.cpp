@@ -563,8 +563,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i lanes_at(std::int6
 }
 
 // Eight samples fetched by one gather and blended at once.
+// room: the pixels from dst to the end of the frame's row (at least n).
 template <bool full_alpha>
-__attribute__((target("avx2"))) void turned_row_avx2(Pixel* dst, const TurnedRow& r, int n, unsigned alpha) {
+__attribute__((target("avx2"))) void turned_row_avx2(Pixel* dst, const TurnedRow& r, int n, int room, unsigned alpha) {
     const __m256i draw_alpha = _mm256_set1_epi16(static_cast<short>(alpha));
     const __m256i pitch = _mm256_set1_epi32(r.pitch);
     const __m256i u_step = _mm256_set1_epi64x(8 * r.su);
@@ -601,22 +602,31 @@ __attribute__((target("avx2"))) void turned_row_avx2(Pixel* dst, const TurnedRow
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
         const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(r.base), at, mask, 4);
-        int* const d = reinterpret_cast<int*>(dst + i);
-        _mm256_maskstore_epi32(d, mask, blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, mask), s, draw_alpha));
+        if (i + 8 <= room) {
+            // Transparent lanes leave their frame pixels exactly as they
+            // were, and these are still this row's: a whole group is cheaper
+            // than masked loads and stores.
+            blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
+        } else {
+            int* const d = reinterpret_cast<int*>(dst + i);
+            _mm256_maskstore_epi32(d, mask, blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, mask), s, draw_alpha));
+        }
     }
 }
 #endif
 
-void turned_row(Pixel* dst, const TurnedRow& r, int n, unsigned alpha, bool vector) {
+void turned_row(Pixel* dst, const TurnedRow& r, int n, int room, unsigned alpha, bool vector) {
 #if defined(OMBRAST_AVX2_LOOPS)
     if (vector && has_avx2()) {
         if (alpha >= 255) {
-            turned_row_avx2<true>(dst, r, n, 255);
+            turned_row_avx2<true>(dst, r, n, room, 255);
         } else {
-            turned_row_avx2<false>(dst, r, n, alpha);
+            turned_row_avx2<false>(dst, r, n, room, alpha);
         }
         return;
     }
+#else
+    (void)room;
 #endif
     std::array<Pixel, max_row> gathered;
     n = std::min(n, max_row);
@@ -676,7 +686,7 @@ void turned_quad(const Target& t, const Texels& src, Rect part, Rect dst, int de
         inside_steps(v0, step_v, v_limit, hi, lo, hi);
         if (lo >= hi) continue;
         const TurnedRow row{base, src.width, u0 + lo * step_u, v0 + lo * step_v, step_u, step_v};
-        turned_row(row_of(t, py) + s.x0 + lo, row, hi - lo, a, vector);
+        turned_row(row_of(t, py) + s.x0 + lo, row, hi - lo, t.width - (s.x0 + lo), a, vector);
     }
 }
 
