@@ -542,14 +542,68 @@ Box turned_box(const Rect& dst, std::int64_t c, std::int64_t sn) {
             -floor_div(-((cx2 << 16) + ext_x2), 2LL << 16), -floor_div(-((cy2 << 16) + ext_y2), 2LL << 16)};
 }
 
-// One row of a turned draw: n samples at u, v (texel units in 32.32 fixed
-// point, every one inside the part) stepping su, sv per frame pixel; base is
-// the part's top-left texel and pitch the source's width.
-struct TurnedRow {
-    const Pixel* base;
-    int pitch;
-    std::int64_t u, v, su, sv;
+// A frame pixel (X, Y) shows the texel under its centre turned back about the
+// centre (cx, cy) of dst: u = dX cos + dY sin, v = -dX sin + dY cos, in dst
+// units from dst's top-left, then scaled to the part. Coordinates are doubled
+// so that every pixel centre and the centre of an odd size are whole, and the
+// texel position is kept in 32.32 fixed point.
+struct TurnedWalk {
+    Span s;                 // the turned box cut to the target
+    const Pixel* base;      // the part's top-left texel
+    int pitch;              // the source's width
+    std::int64_t cx2, cy2;  // dst's doubled centre
+    std::int64_t c, sn;     // cos and sin, 16.16
+    std::int64_t kx, ky;    // texels per doubled dst unit, 32.32
+    std::int64_t half_w, half_h;
+    std::int64_t step_u, step_v;  // per frame pixel to the right, texel units in 32.32
+    std::int64_t u_limit, v_limit;
+
+    // Row py's samples inside the part: n of them from frame column s.x0 +
+    // lo on, the first at u, v. False when there are none.
+    bool row(int py, int& lo, int& n, std::int64_t& u, std::int64_t& v) const {
+        using Wide = __int128;  // a huge part drawn tiny must not overflow
+        const std::int64_t dx2 = 2LL * s.x0 + 1 - cx2;
+        const std::int64_t dy2 = 2LL * py + 1 - cy2;
+        // Half a pixel back, as SDL's rotation samples: the texel whose corner is nearest.
+        const std::int64_t u2 = dx2 * c + dy2 * sn + half_w - (1 << 16);  // doubled, 16.16, from the left edge
+        const std::int64_t v2 = -dx2 * sn + dy2 * c + half_h - (1 << 16);
+        const auto u0 = static_cast<std::int64_t>((Wide{u2} * kx) >> 16);  // texel units, 32.32
+        const auto v0 = static_cast<std::int64_t>((Wide{v2} * ky) >> 16);
+        lo = 0;
+        int hi = s.x1 - s.x0;
+        inside_steps(u0, step_u, u_limit, hi, lo, hi);
+        inside_steps(v0, step_v, v_limit, hi, lo, hi);
+        n = hi - lo;
+        u = u0 + lo * step_u;
+        v = v0 + lo * step_v;
+        return n > 0;
+    }
 };
+
+// The walk of dst turned by turn degrees (1..359) over the target; false
+// when it misses the target.
+bool turned_walk(const Target& t, const Texels& src, Rect part, Rect dst, int turn, TurnedWalk& w) {
+    using Wide = __int128;
+    w.c = turn_table().cos[static_cast<std::size_t>(turn)];
+    w.sn = turn_table().sin[static_cast<std::size_t>(turn)];
+    const Box box = turned_box(dst, w.c, w.sn);
+    w.s = clip(t, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    if (empty(w.s)) return false;
+    w.base = texel_row(src, part.y) + part.x;
+    w.pitch = src.width;
+    w.cx2 = 2LL * dst.x + dst.w;
+    w.cy2 = 2LL * dst.y + dst.h;
+    // Texel x per doubled dst unit: part.w / (2 dst.w), in 32.32 with the 16.16 trig.
+    w.kx = (static_cast<std::int64_t>(part.w) << 32) / (2LL * dst.w);
+    w.ky = (static_cast<std::int64_t>(part.h) << 32) / (2LL * dst.h);
+    w.half_w = static_cast<std::int64_t>(dst.w) << 16;  // doubled half size, 16.16
+    w.half_h = static_cast<std::int64_t>(dst.h) << 16;
+    w.step_u = static_cast<std::int64_t>((Wide{2 * w.c} * w.kx) >> 16);
+    w.step_v = static_cast<std::int64_t>((Wide{-2 * w.sn} * w.ky) >> 16);
+    w.u_limit = static_cast<std::int64_t>(part.w) << 32;
+    w.v_limit = static_cast<std::int64_t>(part.h) << 32;
+    return true;
+}
 
 #if defined(OMBRAST_AVX2_LOOPS)
 // The whole parts of eight 32.32 positions held as pixels 0, 1, 4, 5 in a and
@@ -558,93 +612,98 @@ __attribute__((target("avx2"), always_inline)) inline __m256i whole_parts(__m256
     return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i lanes_at(std::int64_t p, std::int64_t step, int first) {
-    return _mm256_setr_epi64x(p + first * step, p + (first + 1) * step, p + (first + 4) * step, p + (first + 5) * step);
+// Steps first, first + 1, first + 4 and first + 5 along a row.
+__attribute__((target("avx2"), always_inline)) inline __m256i lane_offsets(std::int64_t step, int first) {
+    return _mm256_setr_epi64x(first * step, (first + 1) * step, (first + 4) * step, (first + 5) * step);
 }
 
-// Eight samples fetched by one gather and blended at once.
-// room: the pixels from dst to the end of the frame's row (at least n).
+// Eight samples fetched by one gather and blended at once, row after row.
 template <bool full_alpha>
-__attribute__((target("avx2"))) void turned_row_avx2(Pixel* dst, const TurnedRow& r, int n, int room, unsigned alpha) {
+__attribute__((target("avx2"))) void turned_rows_avx2(const Target& t, const TurnedWalk& w, unsigned alpha) {
     const __m256i draw_alpha = _mm256_set1_epi16(static_cast<short>(alpha));
-    const __m256i pitch = _mm256_set1_epi32(r.pitch);
-    const __m256i u_step = _mm256_set1_epi64x(8 * r.su);
-    const __m256i v_step = _mm256_set1_epi64x(8 * r.sv);
-    __m256i ua = lanes_at(r.u, r.su, 0);
-    __m256i ub = lanes_at(r.u, r.su, 2);
-    __m256i va = lanes_at(r.v, r.sv, 0);
-    __m256i vb = lanes_at(r.v, r.sv, 2);
-    const auto gather_next = [&]() __attribute__((target("avx2"))) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
-        ua = _mm256_add_epi64(ua, u_step);
-        ub = _mm256_add_epi64(ub, u_step);
-        va = _mm256_add_epi64(va, v_step);
-        vb = _mm256_add_epi64(vb, v_step);
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.base), at, 4);
-    };
-    int i = 0;
-    if (n >= 8) {
-        // The next eight are fetched before these are blended: a gather takes
-        // longer than the blend, and the blend's branches on what was fetched
-        // would otherwise hold the next fetch back.
-        __m256i s = gather_next();
-        for (; i + 16 <= n; i += 8) {
-            const __m256i following = gather_next();
+    const __m256i pitch = _mm256_set1_epi32(w.pitch);
+    const __m256i u_step = _mm256_set1_epi64x(8 * w.step_u);
+    const __m256i v_step = _mm256_set1_epi64x(8 * w.step_v);
+    const __m256i ua_offsets = lane_offsets(w.step_u, 0);
+    const __m256i ub_offsets = lane_offsets(w.step_u, 2);
+    const __m256i va_offsets = lane_offsets(w.step_v, 0);
+    const __m256i vb_offsets = lane_offsets(w.step_v, 2);
+    const auto* const base = reinterpret_cast<const int*>(w.base);
+    for (int py = w.s.y0; py < w.s.y1; ++py) {
+        int lo = 0;
+        int n = 0;
+        std::int64_t u = 0;
+        std::int64_t v = 0;
+        if (!w.row(py, lo, n, u, v)) continue;
+        Pixel* const dst = row_of(t, py) + w.s.x0 + lo;
+        const int room = t.width - (w.s.x0 + lo);  // pixels to the end of the frame's row
+        __m256i ua = _mm256_add_epi64(_mm256_set1_epi64x(u), ua_offsets);
+        __m256i ub = _mm256_add_epi64(_mm256_set1_epi64x(u), ub_offsets);
+        __m256i va = _mm256_add_epi64(_mm256_set1_epi64x(v), va_offsets);
+        __m256i vb = _mm256_add_epi64(_mm256_set1_epi64x(v), vb_offsets);
+        const auto gather_next = [&]() __attribute__((target("avx2"))) {
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
+            ua = _mm256_add_epi64(ua, u_step);
+            ub = _mm256_add_epi64(ub, u_step);
+            va = _mm256_add_epi64(va, v_step);
+            vb = _mm256_add_epi64(vb, v_step);
+            return _mm256_i32gather_epi32(base, at, 4);
+        };
+        int i = 0;
+        if (n >= 8) {
+            // The next eight are fetched before these are blended: a gather
+            // takes longer than the blend, and the blend's branches on what
+            // was fetched would otherwise hold the next fetch back.
+            __m256i s = gather_next();
+            for (; i + 16 <= n; i += 8) {
+                const __m256i following = gather_next();
+                blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
+                s = following;
+            }
             blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
-            s = following;
+            i += 8;
         }
-        blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
-        i += 8;
-    }
-    if (i < n) {
-        // The last one to seven: lanes past the row's end neither fetch a
-        // texel nor touch the frame.
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
-        const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(r.base), at, mask, 4);
-        if (i + 8 <= room) {
-            // Transparent lanes leave their frame pixels exactly as they
-            // were, and these are still this row's: a whole group is cheaper
-            // than masked loads and stores.
-            blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
-        } else {
-            int* const d = reinterpret_cast<int*>(dst + i);
-            _mm256_maskstore_epi32(d, mask, blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, mask), s, draw_alpha));
+        if (i < n) {
+            // The last one to seven: lanes past the row's end fetch no texel.
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
+            const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, mask, 4);
+            if (i + 8 <= room) {
+                // Transparent lanes leave their frame pixels exactly as they
+                // were, and these are still this row's: a whole group is
+                // cheaper than masked loads and stores.
+                blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
+            } else {
+                int* const d = reinterpret_cast<int*>(dst + i);
+                _mm256_maskstore_epi32(d, mask, blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, mask), s, draw_alpha));
+            }
         }
     }
 }
 #endif
 
-void turned_row(Pixel* dst, const TurnedRow& r, int n, int room, unsigned alpha, bool vector) {
-#if defined(OMBRAST_AVX2_LOOPS)
-    if (vector && has_avx2()) {
-        if (alpha >= 255) {
-            turned_row_avx2<true>(dst, r, n, room, 255);
-        } else {
-            turned_row_avx2<false>(dst, r, n, room, alpha);
-        }
-        return;
-    }
-#else
-    (void)room;
-#endif
+// The samples of each row gathered one by one, then blended by the row loop.
+void turned_rows(const Target& t, const TurnedWalk& w, unsigned alpha, bool vector) {
     std::array<Pixel, max_row> gathered;
-    n = std::min(n, max_row);
-    std::int64_t u = r.u;
-    std::int64_t v = r.v;
-    for (int i = 0; i < n; ++i, u += r.su, v += r.sv) gathered[static_cast<std::size_t>(i)] = r.base[(v >> 32) * r.pitch + (u >> 32)];
-    if (vector) {
-        blend_row(dst, gathered.data(), n, alpha);
-    } else {
-        blend_row_plain(dst, gathered.data(), n, alpha);
+    for (int py = w.s.y0; py < w.s.y1; ++py) {
+        int lo = 0;
+        int n = 0;
+        std::int64_t u = 0;
+        std::int64_t v = 0;
+        if (!w.row(py, lo, n, u, v)) continue;
+        n = std::min(n, max_row);
+        for (int i = 0; i < n; ++i, u += w.step_u, v += w.step_v) {
+            gathered[static_cast<std::size_t>(i)] = w.base[(v >> 32) * w.pitch + (u >> 32)];
+        }
+        Pixel* const dst = row_of(t, py) + w.s.x0 + lo;
+        if (vector) {
+            blend_row(dst, gathered.data(), n, alpha);
+        } else {
+            blend_row_plain(dst, gathered.data(), n, alpha);
+        }
     }
 }
 
-// A frame pixel (X, Y) shows the texel under its centre turned back about the
-// centre (cx, cy) of dst: u = dX cos + dY sin, v = -dX sin + dY cos, in dst
-// units from dst's top-left, then scaled to the part. Coordinates are doubled
-// so that every pixel centre and the centre of an odd size are whole, and the
-// texel position is kept in 32.32 fixed point.
 void turned_quad(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha, bool vector) {
     if (!valid_part(src, part) || dst.w <= 0 || dst.h <= 0 || alpha <= 0) return;
     const int turn = ((degrees % 360) + 360) % 360;
@@ -652,42 +711,20 @@ void turned_quad(const Target& t, const Texels& src, Rect part, Rect dst, int de
         blend_scaled(t, src, part, dst, alpha);
         return;
     }
+    TurnedWalk walk{};
+    if (!turned_walk(t, src, part, dst, turn, walk)) return;
     const unsigned a = static_cast<unsigned>(std::min(alpha, 255));
-    const std::int64_t c = turn_table().cos[static_cast<std::size_t>(turn)];
-    const std::int64_t sn = turn_table().sin[static_cast<std::size_t>(turn)];
-    const Box box = turned_box(dst, c, sn);
-    const Span s = clip(t, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    if (empty(s)) return;
-    const std::int64_t cx2 = 2LL * dst.x + dst.w;  // doubled centre
-    const std::int64_t cy2 = 2LL * dst.y + dst.h;
-    // Texel x per doubled dst unit: part.w / (2 dst.w), in 32.32 with the 16.16 trig.
-    const std::int64_t kx = (static_cast<std::int64_t>(part.w) << 32) / (2LL * dst.w);
-    const std::int64_t ky = (static_cast<std::int64_t>(part.h) << 32) / (2LL * dst.h);
-    const std::int64_t half_w = static_cast<std::int64_t>(dst.w) << 16;  // doubled half size, 16.16
-    const std::int64_t half_h = static_cast<std::int64_t>(dst.h) << 16;
-    using Wide = __int128;  // a huge part drawn tiny must not overflow
-    const auto step_u = static_cast<std::int64_t>((Wide{2 * c} * kx) >> 16);  // per frame pixel to the right
-    const auto step_v = static_cast<std::int64_t>((Wide{-2 * sn} * ky) >> 16);
-    const std::int64_t u_limit = static_cast<std::int64_t>(part.w) << 32;
-    const std::int64_t v_limit = static_cast<std::int64_t>(part.h) << 32;
-    const Pixel* base = texel_row(src, part.y) + part.x;
-    for (int py = s.y0; py < s.y1; ++py) {
-        const std::int64_t dx2 = 2LL * s.x0 + 1 - cx2;
-        const std::int64_t dy2 = 2LL * py + 1 - cy2;
-        // Half a pixel back, as SDL's rotation samples: the texel whose corner is nearest.
-        const std::int64_t u2 = dx2 * c + dy2 * sn + half_w - (1 << 16);  // doubled, 16.16, from the left edge
-        const std::int64_t v2 = -dx2 * sn + dy2 * c + half_h - (1 << 16);
-        const auto u0 = static_cast<std::int64_t>((Wide{u2} * kx) >> 16);  // texel units, 32.32
-        const auto v0 = static_cast<std::int64_t>((Wide{v2} * ky) >> 16);
-        // Only the steps whose sample lies inside the part are walked.
-        int lo = 0;
-        int hi = s.x1 - s.x0;
-        inside_steps(u0, step_u, u_limit, hi, lo, hi);
-        inside_steps(v0, step_v, v_limit, hi, lo, hi);
-        if (lo >= hi) continue;
-        const TurnedRow row{base, src.width, u0 + lo * step_u, v0 + lo * step_v, step_u, step_v};
-        turned_row(row_of(t, py) + s.x0 + lo, row, hi - lo, t.width - (s.x0 + lo), a, vector);
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (vector && has_avx2()) {
+        if (a >= 255) {
+            turned_rows_avx2<true>(t, walk, 255);
+        } else {
+            turned_rows_avx2<false>(t, walk, a);
+        }
+        return;
     }
+#endif
+    turned_rows(t, walk, a, vector);
 }
 
 }  // namespace
