@@ -16,6 +16,7 @@
 #include "platform/image.hpp"
 #include "platform/random.hpp"
 #include "platform/screen_internal.hpp"
+#include "platform/pixel_samples.hpp"
 #include "sdl_reference.hpp"
 #include "test_support.hpp"
 #include "weapons/particles.hpp"
@@ -23,33 +24,10 @@
 namespace ombrast::platform {
 namespace {
 
+using samples::pixel_runs;
+using samples::random_pixels;
+
 // --- the loops ----------------------------------------------------------------
-
-// Random pixels with every kind of alpha, transparent and opaque ones common.
-std::vector<Pixel> random_pixels(Random& rng, std::size_t n) {
-    std::vector<Pixel> out(n);
-    for (Pixel& p : out) {
-        const int kind = rng.random_int(3);
-        const Pixel a = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<Pixel>(rng.random_int(255));
-        p = (a << 24) | static_cast<Pixel>(rng.random_int(0xffffff));
-    }
-    return out;
-}
-
-// Runs of up to 12 opaque, transparent or mixed pixels, as in a keyed sprite's
-// rows: whole groups of the vector loops are then opaque or transparent.
-std::vector<Pixel> pixel_runs(Random& rng, std::size_t n) {
-    std::vector<Pixel> out = random_pixels(rng, n);
-    for (std::size_t i = 0; i < n;) {
-        const std::size_t end = std::min(n, i + 1 + static_cast<std::size_t>(rng.random_int(11)));
-        const int kind = rng.random_int(2);
-        for (; i < end; ++i) {
-            if (kind == 0) out[i] &= 0x00ffffffu;
-            if (kind == 1) out[i] |= opaque_black;
-        }
-    }
-    return out;
-}
 
 unsigned exact_blend(unsigned s, unsigned d, unsigned a) { return (s * a + d * (255 - a) + 127) / 255; }
 
@@ -72,81 +50,6 @@ TEST(CompositorLoops, VectorAndPlainRowsGiveTheExactlyRoundedBlend) {
                     ASSERT_EQ((plain_row[i] >> shift) & 0xff, want) << "alpha " << alpha << " pixel " << i;
                 }
                 ASSERT_EQ(plain_row[i] >> 24, 0xffu);
-            }
-        }
-    }
-}
-
-struct WeightedCase {
-    std::string name;
-    int w, h;
-    std::vector<Pixel> texels;
-};
-
-// A spark's shape: a disc in a 10 x 10 box, transparent outside.
-std::vector<Pixel> disc_pixels(Random& rng) {
-    std::vector<Pixel> out = random_pixels(rng, 100);
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            const int dx = 2 * x - 9;
-            const int dy = 2 * y - 9;
-            if (dx * dx + dy * dy > 90) out[static_cast<std::size_t>(y * 10 + x)] &= 0x00ffffffu;
-        }
-    }
-    return out;
-}
-
-// Widths that take every path of the row (eight at a time, four, two, one),
-// a spark's disc and a disc with one texel showing outside it.
-TEST(CompositorLoops, WeightedSpritesBlendLikeTheirTexels) {
-    Random rng(9);
-    std::vector<WeightedCase> cases;
-    for (const int w : {1, 2, 3, 7, 8, 10, 13, 17}) {
-        cases.push_back({"width " + std::to_string(w), w, 7, random_pixels(rng, static_cast<std::size_t>(w * 7))});
-    }
-    cases.push_back({"disc", 10, 10, disc_pixels(rng)});
-    cases.push_back({"disc and a corner", 10, 10, disc_pixels(rng)});
-    cases.back().texels[9] = 0xff123456u;
-    for (const WeightedCase& c : cases) {
-        const Texels src{c.texels.data(), c.w, c.h};
-        for (const int alpha : {3, 100, 255}) {
-            std::vector<Pixel> a = random_pixels(rng, 64 * 64);
-            for (Pixel& p : a) p |= opaque_black;
-            std::vector<Pixel> b = a;
-            const Target ta{a.data(), 64, 64, 0, 64};
-            const Target tb{b.data(), 64, 64, 0, 64};
-            std::vector<std::uint16_t> weights;
-            make_weights(src, static_cast<unsigned>(alpha), weights);
-            for (const Point at : {Point{5, 5}, Point{30, 41}, Point{-3, 60}, Point{58, -2}}) {
-                blend_weighted(ta, weights.data(), c.w, c.h, at.x, at.y);
-                blend_scaled(tb, src, {0, 0, c.w, c.h}, {at.x, at.y, c.w, c.h}, alpha);
-            }
-            EXPECT_EQ(a, b) << c.name << ", alpha " << alpha;
-        }
-    }
-}
-
-// Every angle's sampling, scaled up and down, cut by the frame's edges, over
-// opaque, transparent and translucent texels: the vector loops fetch and blend
-// exactly the texels the plain loop does.
-TEST(CompositorLoops, TurnedDrawsSampleLikeThePlainLoop) {
-    Random rng(11);
-    const std::vector<Pixel> texels = pixel_runs(rng, 37 * 23);
-    const Texels src{texels.data(), 37, 23};
-    const Rect parts[] = {{0, 0, 37, 23}, {4, 3, 9, 17}};
-    const Rect boxes[] = {{20, 25, 37, 23}, {-9, 40, 61, 50}, {70, -6, 14, 9}, {33, 30, 3, 1}, {10, 60, 90, 30}};
-    for (int degrees = 1; degrees < 360; degrees += 7) {
-        for (const Rect& part : parts) {
-            for (const Rect& box : boxes) {
-                for (const int alpha : {255, 90}) {
-                    std::vector<Pixel> vector_frame = random_pixels(rng, 96 * 80);
-                    for (Pixel& p : vector_frame) p |= opaque_black;
-                    std::vector<Pixel> plain_frame = vector_frame;
-                    blend_turned({vector_frame.data(), 96, 80, 0, 80}, src, part, box, degrees, alpha);
-                    blend_turned_plain({plain_frame.data(), 96, 80, 0, 80}, src, part, box, degrees, alpha);
-                    ASSERT_EQ(vector_frame, plain_frame) << degrees << " degrees, box x " << box.x << " w " << box.w
-                                                         << ", part w " << part.w << ", alpha " << alpha;
-                }
             }
         }
     }
