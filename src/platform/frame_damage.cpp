@@ -16,20 +16,6 @@ bool whole_frame(const Rect& r) {
 
 }  // namespace
 
-void FrameDamage::touch(long long x0, long long y0, long long x1, long long y1) {
-    if (x1 < x0) std::swap(x0, x1);
-    if (y1 < y0) std::swap(y0, y1);
-    x0 = std::max(x0, 0LL);
-    y0 = std::max(y0, 0LL);
-    x1 = std::min<long long>(x1, frame_width);
-    y1 = std::min<long long>(y1, frame_height);
-    if (x0 >= x1 || y0 >= y1) return;
-    const int first_bit = static_cast<int>(x0 / cell_width);
-    const int bits = static_cast<int>((x1 - 1) / cell_width) - first_bit + 1;
-    const std::uint64_t columns = (bits >= 64 ? ~0ull : ((1ull << bits) - 1)) << first_bit;
-    for (auto row = y0 / cell_height; row <= (y1 - 1) / cell_height; ++row) touched_[static_cast<std::size_t>(row)] |= columns;
-}
-
 void FrameDamage::note(DrawCommand& c, const Point* points) {
     const Rect& d = c.dst;
     switch (c.kind) {

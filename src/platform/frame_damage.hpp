@@ -9,6 +9,9 @@
 // at once or later by bands, so the cells are exact as long as nothing else
 // writes into the frame.
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/draw_list.hpp"
 
 namespace ombrast::platform {
@@ -25,7 +28,19 @@ public:
     void forget() { known_ = false; }
     // Marks pixels x0..x1 - 1 by y0..y1 - 1 (in any order, clipped to the
     // frame): what note does for a draw composed without a command.
-    void touch(long long x0, long long y0, long long x1, long long y1);
+    void touch(long long x0, long long y0, long long x1, long long y1) {
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        x0 = std::max(x0, 0LL);
+        y0 = std::max(y0, 0LL);
+        x1 = std::min<long long>(x1, 64 * cell_width);
+        y1 = std::min<long long>(y1, cell_rows * cell_height);
+        if (x0 >= x1 || y0 >= y1) return;
+        const int first_bit = static_cast<int>(x0 / cell_width);
+        const int bits = static_cast<int>((x1 - 1) / cell_width) - first_bit + 1;
+        const std::uint64_t columns = (bits >= 64 ? ~0ull : ((1ull << bits) - 1)) << first_bit;
+        for (auto row = y0 / cell_height; row <= (y1 - 1) / cell_height; ++row) touched_[static_cast<std::size_t>(row)] |= columns;
+    }
     // The cells the last clear_cells refills, one word per row of cells.
     const CellRows& cleared() const { return cleared_; }
 

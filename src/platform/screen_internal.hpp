@@ -227,15 +227,29 @@ struct Screen::Impl {
     void release_sprite(SpriteSlot& s);
     void name_refused_image(const std::string& path, const std::string& why);
     // The frame-ready pixels of a sprite, made again after a change; nullptr
-    // when it has none.
-    SpriteSlot* drawable(int id);
+    // when it has none. Inline for the sparks' sake: tens of thousands a frame.
+    SpriteSlot* drawable(int id) {
+        if (id >= 0 && id < max_sprites) {
+            SpriteSlot& s = sprites[static_cast<std::size_t>(id)];
+            if (s.present && !s.dirty && !s.image.empty()) return &s;
+        }
+        return drawable_after_change(id);
+    }
+    SpriteSlot* drawable_after_change(int id);
     // Makes a loaded sprite's frame-ready pixels and weights at once, so that
     // its first draw in play allocates nothing (making them again after a
     // change reuses the room).
     void make_ready(int id);
     // The sprite made ready for blending whole at its size with this alpha;
     // nullptr for sprites too large to keep such copies of.
-    const std::uint16_t* weights_of(SpriteSlot& s, int alpha);
+    const std::uint16_t* weights_of(SpriteSlot& s, int alpha) {
+        if (alpha > 0 && alpha <= 255) {
+            const std::vector<std::uint16_t>& w = s.weights[static_cast<std::size_t>(alpha)];
+            if (!w.empty()) return w.data();
+        }
+        return weights_made(s, alpha);
+    }
+    const std::uint16_t* weights_made(SpriteSlot& s, int alpha);
 
     // drawing on the frame: composed now, and kept when recording
     void draw(const DrawCommand& command);

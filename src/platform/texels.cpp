@@ -29,7 +29,7 @@ constexpr int max_fading_pixels = 16 * 16;
 
 }  // namespace
 
-SpriteSlot* Screen::Impl::drawable(int id) {
+SpriteSlot* Screen::Impl::drawable_after_change(int id) {
     SpriteSlot* s = sprite(id);
     if (s == nullptr || !s->present || s->image.empty()) return nullptr;
     if (s->dirty) {
@@ -46,7 +46,7 @@ void Screen::Impl::make_ready(int id) {
     if (SpriteSlot* s = drawable(id)) weights_of(*s, 255);
 }
 
-const std::uint16_t* Screen::Impl::weights_of(SpriteSlot& s, int alpha) {
+const std::uint16_t* Screen::Impl::weights_made(SpriteSlot& s, int alpha) {
     const int pixels = s.image.width * s.image.height;
     if (pixels > max_weighted_pixels || alpha <= 0 || alpha > 255) return nullptr;
     const bool fading = pixels <= max_fading_pixels;
