@@ -153,7 +153,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256i lane_offsets(std::
 
 // Eight samples fetched by one gather and blended at once, row after row.
 template <bool full_alpha>
-__attribute__((target("avx2"))) void turned_rows_avx2(const Target& t, const TurnedWalk& w, unsigned alpha) {
+__attribute__((target("avx2"))) void turned_rows_avx2(const Target& target, const TurnedWalk& walk, unsigned alpha) {
+    // Copies, which the frame's stores cannot alias: the frame's pixels may
+    // alias the ints inside, which would otherwise be read again after every
+    // store.
+    const Target t = target;
+    const TurnedWalk w = walk;
     const __m256i draw_alpha = _mm256_set1_epi16(static_cast<short>(alpha));
     const __m256i pitch = _mm256_set1_epi32(w.pitch);
     const __m256i u_step = _mm256_set1_epi64x(8 * w.step_u);

@@ -128,8 +128,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i weighted_four_avx2
 // fixed_width > 0: rows of exactly that many pixels (width and the cut
 // span both), which the compiler then lays out without a loop or a branch.
 template <int fixed_width>
-__attribute__((target("avx2"))) void blend_weighted_avx2(const Target& t, const std::uint16_t* weights, int width,
+__attribute__((target("avx2"))) void blend_weighted_avx2(const Target& target, const std::uint16_t* weights, int width,
                                                          const Span& s, int x, int y) {
+    const Target t = target;  // a copy, which the frame's stores cannot alias
     if constexpr (fixed_width > 0) width = fixed_width;
     const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
                                             6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
@@ -184,7 +185,10 @@ __attribute__((target("avx2"))) void blend_disc_avx2(const Target& t, const std:
                                             6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i by_257 = _mm256_set1_epi16(257);
     Pixel* const top = row_of(t, y) + x;
-    (weighted_run_avx2<disc_count[rows]>(top + static_cast<std::ptrdiff_t>(rows) * t.width + disc_first[rows],
+    // A copy: the frame's pixels may alias an int, so the target's width
+    // would otherwise be read again after every row's store.
+    const std::ptrdiff_t pitch = t.width;
+    (weighted_run_avx2<disc_count[rows]>(top + static_cast<std::ptrdiff_t>(rows) * pitch + disc_first[rows],
                                          lanes + (rows * disc_size + disc_first[rows]) * 4, spread, by_257),
      ...);
 }
