@@ -122,7 +122,8 @@ void fill_row(Pixel* dst, int n, Pixel colour) {
 
 }  // namespace
 
-void fill_rect(const Target& t, Rect r, Pixel colour) {
+void fill_rect(const Target& target, Rect r, Pixel colour) {
+    const Target t = target;  // a copy, which the vector stores cannot alias
     const Span s = clip(t, r.x, r.y, r.w, r.h);
     if (empty(s)) return;
     for (int y = s.y0; y < s.y1; ++y) fill_row(row_of(t, y) + s.x0, s.x1 - s.x0, colour);
