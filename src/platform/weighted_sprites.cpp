@@ -125,6 +125,16 @@ __attribute__((target("avx2"), always_inline)) inline __m256i weighted_four_avx2
     return _mm256_mulhi_epu16(_mm256_add_epi16(wts, _mm256_mullo_epi16(d16, _mm256_shuffle_epi8(wts, spread))), by_257);
 }
 
+// Eight pixels from their weights, stored.
+__attribute__((target("avx2"), always_inline)) inline void weighted_eight_avx2(Pixel* dst, const std::uint16_t* w, __m256i spread,
+                                                                                __m256i by_257) {
+    const __m256i lo = weighted_four_avx2(dst, w, spread, by_257);
+    const __m256i hi = weighted_four_avx2(dst + 4, w + 16, spread, by_257);
+    // packing works within the halves: pixels 0, 1, 4, 5 | 2, 3, 6, 7
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(packed, _mm256_set1_epi32(static_cast<int>(opaque_black))));
+}
+
 // fixed_width > 0: rows of exactly that many pixels (width and the cut
 // span both), which the compiler then lays out without a loop or a branch.
 template <int fixed_width>
@@ -135,19 +145,12 @@ __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& target, c
     const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
                                             6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i by_257 = _mm256_set1_epi16(257);
-    const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
     const int n = fixed_width > 0 ? fixed_width : s.x1 - s.x0;
     for (int py = s.y0; py < s.y1; ++py) {
         const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
         Pixel* dst = row_of(t, py) + s.x0;
         int i = 0;
-        for (; i + 8 <= n; i += 8, w += 32) {
-            const __m256i lo = weighted_four_avx2(dst + i, w, spread, by_257);
-            const __m256i hi = weighted_four_avx2(dst + i + 4, w + 16, spread, by_257);
-            // packing works within the halves: pixels 0, 1, 4, 5 | 2, 3, 6, 7
-            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(packed, alpha_mask));
-        }
+        for (; i + 8 <= n; i += 8, w += 32) weighted_eight_avx2(dst + i, w, spread, by_257);
         weighted_row(dst + i, w, n - i);  // at most seven
     }
 }
@@ -156,17 +159,14 @@ __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& target, c
 template <int count>
 __attribute__((target("avx2"), always_inline)) inline void weighted_run_avx2(Pixel* dst, const std::uint16_t* w,
                                                                               __m256i spread, __m256i by_257) {
-    const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
     if constexpr (count >= 8) {
-        const __m256i lo = weighted_four_avx2(dst, w, spread, by_257);
-        const __m256i hi = weighted_four_avx2(dst + 4, w + 16, spread, by_257);
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(packed, alpha_mask));
+        weighted_eight_avx2(dst, w, spread, by_257);
         weighted_run_avx2<count - 8>(dst + 8, w + 32, spread, by_257);
     } else if constexpr (count >= 4) {
         const __m256i four = weighted_four_avx2(dst, w, spread, by_257);
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(four, four), 0xd8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(_mm256_or_si256(packed, alpha_mask)));
+        const __m256i opaque = _mm256_or_si256(packed, _mm256_set1_epi32(static_cast<int>(opaque_black)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(opaque));
         weighted_run_avx2<count - 4>(dst + 4, w + 16, spread, by_257);
     } else if constexpr (count >= 2) {
         weighted_two(dst, w);
@@ -222,4 +222,5 @@ void blend_weighted(const Target& t, const std::uint16_t* weights, int width, in
         blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
     }
 }
+
 }  // namespace ombrast::platform
