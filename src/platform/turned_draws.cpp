@@ -52,9 +52,8 @@ void inside_steps(std::int64_t p0, std::int64_t step, std::int64_t limit, int n,
     hi = static_cast<int>(std::clamp<std::int64_t>(std::min<std::int64_t>(end, hi), 0, n));
 }
 
-}  // namespace
-
-namespace {
+// Whole degrees clockwise, 0..359.
+int whole_turn(int degrees) { return ((degrees % 360) + 360) % 360; }
 
 struct Box {
     std::int64_t x0, y0, x1, y1;  // half open
@@ -71,11 +70,6 @@ Box turned_box(const Rect& dst, std::int64_t c, std::int64_t sn) {
             -floor_div(-((cx2 << 16) + ext_x2), 2LL << 16), -floor_div(-((cy2 << 16) + ext_y2), 2LL << 16)};
 }
 
-// A frame pixel (X, Y) shows the texel under its centre turned back about the
-// centre (cx, cy) of dst: u = dX cos + dY sin, v = -dX sin + dY cos, in dst
-// units from dst's top-left, then scaled to the part. Coordinates are doubled
-// so that every pixel centre and the centre of an odd size are whole, and the
-// texel position is kept in 32.32 fixed point.
 // n samples of a row from frame column s.x0 + lo on, the first at u, v
 // (texel units in 32.32 fixed point).
 struct RowSamples {
@@ -85,6 +79,11 @@ struct RowSamples {
     std::int64_t v = 0;
 };
 
+// A frame pixel (X, Y) shows the texel under its centre turned back about the
+// centre (cx, cy) of dst: u = dX cos + dY sin, v = -dX sin + dY cos, in dst
+// units from dst's top-left, then scaled to the part. Coordinates are doubled
+// so that every pixel centre and the centre of an odd size are whole, and the
+// texel position is kept in 32.32 fixed point.
 struct TurnedWalk {
     Span s;                 // the turned box cut to the target
     const Pixel* base;      // the part's top-left texel
@@ -242,7 +241,7 @@ void turned_rows(const Target& t, const TurnedWalk& w, unsigned alpha, bool vect
 
 void turned_quad(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha, bool vector) {
     if (!valid_part(src, part) || dst.w <= 0 || dst.h <= 0 || alpha <= 0) return;
-    const int turn = ((degrees % 360) + 360) % 360;
+    const int turn = whole_turn(degrees);
     if (turn == 0) {
         blend_scaled(t, src, part, dst, alpha);
         return;
@@ -270,7 +269,7 @@ void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int d
 }
 
 void turned_reach(Rect dst, int degrees, long long& x0, long long& y0, long long& x1, long long& y1) {
-    const int turn = ((degrees % 360) + 360) % 360;
+    const int turn = whole_turn(degrees);
     const Box box = turned_box(dst, turn_table().cos[static_cast<std::size_t>(turn)], turn_table().sin[static_cast<std::size_t>(turn)]);
     x0 = box.x0;
     y0 = box.y0;
