@@ -6,9 +6,10 @@
 // (as many pixels blended by one loop over contiguous memory), heap
 // allocations per frame, and the window's present (only where there is a
 // display). Times are milliseconds per frame, taken warm as the game runs
-// (see the loop); "/16.7" figures are ratios to a 60 Hz frame. The argument after the scene's name is the number of threads
-// our drawing composes bands with: one, and the machine's cores up to four
-// (OMBRAST_DRAW_THREADS forces the number).
+// (see the loop); "/16.7" figures are ratios to a 60 Hz frame. The argument
+// after the scene's name is the number of threads our drawing composes bands
+// with: one, and the machine's cores up to four (OMBRAST_DRAW_THREADS forces
+// the number).
 
 #include <benchmark/benchmark.h>
 
