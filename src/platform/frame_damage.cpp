@@ -6,12 +6,9 @@ namespace ombrast::platform {
 
 namespace {
 
-constexpr int frame_width = 64 * cell_width;
-constexpr int frame_height = cell_rows * cell_height;
-
 bool whole_frame(const Rect& r) {
-    return r.x <= 0 && r.y <= 0 && static_cast<long long>(r.x) + r.w >= frame_width &&
-           static_cast<long long>(r.y) + r.h >= frame_height;
+    return r.x <= 0 && r.y <= 0 && static_cast<long long>(r.x) + r.w >= FrameDamage::frame_width &&
+           static_cast<long long>(r.y) + r.h >= FrameDamage::frame_height;
 }
 
 }  // namespace

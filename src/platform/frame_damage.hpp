@@ -18,6 +18,10 @@ namespace ombrast::platform {
 
 class FrameDamage {
 public:
+    // The frame the cells cover, in pixels.
+    static constexpr int frame_width = 64 * cell_width;
+    static constexpr int frame_height = cell_rows * cell_height;
+
     // Marks what the command may write. A clear of the whole frame to the
     // colour of the previous clear becomes a clear of only the touched cells
     // (Kind::clear_cells over cleared()); any other clear is kept whole and
@@ -33,8 +37,8 @@ public:
         if (y1 < y0) std::swap(y0, y1);
         x0 = std::max(x0, 0LL);
         y0 = std::max(y0, 0LL);
-        x1 = std::min<long long>(x1, 64 * cell_width);
-        y1 = std::min<long long>(y1, cell_rows * cell_height);
+        x1 = std::min<long long>(x1, frame_width);
+        y1 = std::min<long long>(y1, frame_height);
         if (x0 >= x1 || y0 >= y1) return;
         const int first_bit = static_cast<int>(x0 / cell_width);
         const int bits = static_cast<int>((x1 - 1) / cell_width) - first_bit + 1;
