@@ -16,7 +16,7 @@ int chosen_draw_threads() {
     return 1;
 }
 
-BandPool::BandPool(int threads) : threads_(std::clamp(threads, 1, max_draw_threads)) {
+BandPool::BandPool(int threads) : threads_(std::clamp(threads, 1, max_draw_threads)), turned_(static_cast<std::size_t>(threads_)) {
     workers_.reserve(static_cast<std::size_t>(threads_ - 1));
     for (int b = 1; b < threads_; ++b) workers_.emplace_back([this, b] { work(b); });
 }
@@ -41,7 +41,7 @@ Target BandPool::band(int index) const {
 
 void BandPool::compose(const Target& whole, const DrawList& list) {
     if (threads_ == 1) {
-        replay(whole, list);
+        replay(whole, list, turned_[0]);
         return;
     }
     {
@@ -52,7 +52,7 @@ void BandPool::compose(const Target& whole, const DrawList& list) {
         ++generation_;
     }
     start_.notify_all();
-    replay(band(0), list);
+    replay(band(0), list, turned_[0]);
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
     list_ = nullptr;
@@ -68,7 +68,7 @@ void BandPool::work(int index) {
         const Target mine = band(index);
         const DrawList& list = *list_;
         lock.unlock();
-        replay(mine, list);
+        replay(mine, list, turned_[static_cast<std::size_t>(index)]);
         lock.lock();
         if (--busy_ == 0) done_.notify_one();
     }

@@ -50,6 +50,7 @@ private:
     bool stop_ = false;
     Target whole_;
     const DrawList* list_ = nullptr;
+    std::vector<TurnedCache> turned_;  // one per band, each used by its band's thread only
 };
 
 }  // namespace ombrast::platform

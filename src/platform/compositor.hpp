@@ -11,6 +11,7 @@
 // integers, so every processor gets the same pixels. The frame's alpha byte
 // is always 255.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +70,21 @@ void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int d
 // The pixels x0..x1 - 1 by y0..y1 - 1 that blend_turned may write for dst
 // turned by degrees (not cut to any frame).
 void turned_reach(Rect dst, int degrees, long long& x0, long long& y0, long long& x1, long long& y1);
+// One row of a turned draw's samples: n pixels from column first of its
+// reach (turned_reach) on.
+struct TurnedRow {
+    std::int32_t first = 0;
+    std::int32_t n = 0;
+};
+// The samples blend_turned takes for dst turned by degrees (not a whole
+// turn) over its whole reach, row after row: rows gets one TurnedRow per row
+// of the reach, out the rows' samples one after another. The samples do not
+// depend on where dst lies as long as the frame's left edge does not cut the
+// reach (the first sample of a cut row is computed where the cut falls).
+// Transparent samples at either end of a row are left out, since they leave
+// the frame as it is. rows and out need room for the reach's height and
+// area; returns the number of samples written.
+std::size_t turned_samples(const Texels& src, Rect part, Rect dst, int degrees, TurnedRow* rows, Pixel* out);
 // The same samples taken one at a time and blended by the plain row loop
 // (unturned draws go to blend_scaled as above): the reference for the
 // vector loops.

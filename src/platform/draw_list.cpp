@@ -35,7 +35,8 @@ void DrawList::append(const DrawCommand& command, const Point* from_points, cons
     }
 }
 
-void run_command(const Target& target, const DrawCommand& c, const Point* points, const std::uint64_t* cells) {
+void run_command(const Target& target, const DrawCommand& c, const Point* points, const std::uint64_t* cells,
+                 TurnedCache& turned) {
     switch (c.kind) {
         case DrawCommand::Kind::fill: fill_rect(target, c.dst, c.colour); break;
         case DrawCommand::Kind::clear_cells: fill_cells(target, cells + c.first_cell_row, c.colour); break;
@@ -49,12 +50,12 @@ void run_command(const Target& target, const DrawCommand& c, const Point* points
             }
             break;
         case DrawCommand::Kind::text: blend_scaled(target, c.src, c.part, c.dst, c.alpha); break;
-        case DrawCommand::Kind::turned: blend_turned(target, c.src, c.part, c.dst, c.degrees, c.alpha); break;
+        case DrawCommand::Kind::turned: turned.blend(target, c.src, c.version, c.part, c.dst, c.degrees, c.alpha); break;
     }
 }
 
-void replay(const Target& target, const DrawList& list) {
-    for (const DrawCommand& c : list.commands) run_command(target, c, list.points.data(), list.cells.data());
+void replay(const Target& target, const DrawList& list, TurnedCache& turned) {
+    for (const DrawCommand& c : list.commands) run_command(target, c, list.points.data(), list.cells.data(), turned);
 }
 
 }  // namespace ombrast::platform

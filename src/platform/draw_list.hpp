@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/compositor.hpp"
+#include "platform/turned_cache.hpp"
 
 namespace ombrast::platform {
 
@@ -54,9 +55,11 @@ struct DrawList {
 };
 
 // Composes one command into the target; points and cells are the arrays the
-// command's first_point and first_cell_row index.
-void run_command(const Target& target, const DrawCommand& command, const Point* points, const std::uint64_t* cells);
+// command's first_point and first_cell_row index. Turned draws keep their
+// samples in turned, which only one thread may use at a time.
+void run_command(const Target& target, const DrawCommand& command, const Point* points, const std::uint64_t* cells,
+                 TurnedCache& turned);
 // Composes every command of the list in order.
-void replay(const Target& target, const DrawList& list);
+void replay(const Target& target, const DrawList& list, TurnedCache& turned);
 
 }  // namespace ombrast::platform

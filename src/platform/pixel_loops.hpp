@@ -1,6 +1,6 @@
 #pragma once
-// What the composing loops share (compositor.cpp, weighted_sprites.cpp and
-// turned_draws.cpp, and only they include it): clipping to the target, the
+// What the composing loops share (compositor.cpp, weighted_sprites.cpp,
+// turned_draws.cpp and turned_cache.cpp, and only they include it): clipping to the target, the
 // exact division by 255, and the vector blends of two and eight pixels.
 
 #include <algorithm>
@@ -112,6 +112,27 @@ __attribute__((target("avx2"), always_inline)) inline void blend_eight_avx2(Pixe
     }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), blend_eight_avx2_values<full_alpha>(d, s, draw_alpha));
+}
+
+// The lanes of a row's last one to seven pixels: those before n.
+__attribute__((target("avx2"), always_inline)) inline __m256i first_lanes(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// A row's last one to seven source pixels s (the lanes past its end
+// transparent) blended at dst, with room frame pixels left in the row from
+// dst on. Transparent lanes leave their frame pixels exactly as they were,
+// so where the row has room for eight a whole group is blended, cheaper than
+// masked loads and stores.
+template <bool full_alpha>
+__attribute__((target("avx2"), always_inline)) inline void blend_tail_avx2(Pixel* dst, __m256i s, __m256i lanes, int room,
+                                                                           __m256i draw_alpha) {
+    if (room >= 8) {
+        blend_eight_avx2<full_alpha>(dst, s, draw_alpha);
+        return;
+    }
+    int* const d = reinterpret_cast<int*>(dst);
+    _mm256_maskstore_epi32(d, lanes, blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, lanes), s, draw_alpha));
 }
 #endif
 

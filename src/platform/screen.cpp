@@ -78,7 +78,7 @@ void Screen::Impl::draw(const DrawCommand& command) {
     const std::uint64_t* cells = damage.cleared().data();
     if (compose) {
         if (composes_at_once()) {
-            run_command(frame_target(), c, points.data(), cells);
+            run_command(frame_target(), c, points.data(), cells, turned);
         } else {
             pending.append(c, points.data(), cells);
         }

@@ -201,18 +201,10 @@ __attribute__((target("avx2"))) void turned_rows_avx2(const Target& target, cons
         }
         if (i < n) {
             // The last one to seven: lanes past the row's end fetch no texel.
-            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m256i lanes = first_lanes(n - i);
             const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
-            const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, mask, 4);
-            if (i + 8 <= room) {
-                // Transparent lanes leave their frame pixels exactly as they
-                // were, and these are still this row's: a whole group is
-                // cheaper than masked loads and stores.
-                blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
-            } else {
-                int* const d = reinterpret_cast<int*>(dst + i);
-                _mm256_maskstore_epi32(d, mask, blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, mask), s, draw_alpha));
-            }
+            const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, lanes, 4);
+            blend_tail_avx2<full_alpha>(dst + i, s, lanes, room - i, draw_alpha);
         }
     }
 }
@@ -262,7 +254,44 @@ void turned_quad(const Target& t, const Texels& src, Rect part, Rect dst, int de
     turned_rows(t, walk, a, vector);
 }
 
+// Row py of the walk's samples into out, less the transparent ones at
+// either end; returns how many are kept.
+std::size_t gather_row(const TurnedWalk& w, int py, TurnedRow& row, Pixel* out) {
+    const RowSamples r = w.row(py);
+    row = {};
+    if (r.n <= 0) return 0;
+    std::int64_t u = r.u;
+    std::int64_t v = r.v;
+    for (int i = 0; i < r.n; ++i, u += w.step_u, v += w.step_v) out[i] = w.base[(v >> 32) * w.pitch + (u >> 32)];
+    int first = 0;
+    int end = r.n;
+    while (first < end && (out[first] >> 24) == 0) ++first;
+    while (end > first && (out[end - 1] >> 24) == 0) --end;
+    if (first == end) return 0;
+    std::copy(out + first, out + end, out);
+    row = {r.lo + first, end - first};
+    return static_cast<std::size_t>(row.n);
+}
+
 }  // namespace
+
+std::size_t turned_samples(const Texels& src, Rect part, Rect dst, int degrees, TurnedRow* rows, Pixel* out) {
+    const int turn = whole_turn(degrees);
+    if (!valid_part(src, part) || dst.w <= 0 || dst.h <= 0 || turn == 0) return 0;
+    // A target that cuts nothing of the reach (it holds no pixels: only the
+    // walk is taken from it).
+    const Box box = turned_box(dst, turn_table().cos[static_cast<std::size_t>(turn)], turn_table().sin[static_cast<std::size_t>(turn)]);
+    if (box.x0 < 0) return 0;
+    const Target whole{nullptr, static_cast<int>(box.x1), 0, static_cast<int>(box.y0), static_cast<int>(box.y1)};
+    TurnedWalk walk{};
+    if (!turned_walk(whole, src, part, dst, turn, walk)) return 0;
+    std::size_t written = 0;
+    for (int py = walk.s.y0; py < walk.s.y1; ++py) {
+        TurnedRow& row = rows[py - walk.s.y0];
+        written += gather_row(walk, py, row, out + written);
+    }
+    return written;
+}
 
 void blend_turned(const Target& t, const Texels& src, Rect part, Rect dst, int degrees, int alpha) {
     turned_quad(t, src, part, dst, degrees, alpha, true);

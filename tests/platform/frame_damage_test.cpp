@@ -97,6 +97,8 @@ TEST(FrameDamageTest, ClearingOnlyTheTouchedCellsGivesTheWholeClearsPixels) {
     const Target kept_target{kept.data(), width, height, 0, height};
     const Target fresh_target{fresh.data(), width, height, 0, height};
     FrameDamage damage;
+    TurnedCache kept_turns;
+    TurnedCache fresh_turns;
     std::vector<Point> points;
     int partial_clears = 0;
     for (int f = 0; f < 40; ++f) {
@@ -105,8 +107,8 @@ TEST(FrameDamageTest, ClearingOnlyTheTouchedCellsGivesTheWholeClearsPixels) {
             DrawCommand c = drawn;
             damage.note(c, points.data());
             partial_clears += c.kind == DrawCommand::Kind::clear_cells ? 1 : 0;
-            run_command(kept_target, c, points.data(), damage.cleared().data());
-            run_command(fresh_target, drawn, points.data(), nullptr);
+            run_command(kept_target, c, points.data(), damage.cleared().data(), kept_turns);
+            run_command(fresh_target, drawn, points.data(), nullptr, fresh_turns);
         }
         ASSERT_EQ(kept, fresh) << "frame " << f;
     }
