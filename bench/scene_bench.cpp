@@ -120,6 +120,7 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
     list.commands.reserve(list.commands.size() * 2);
     list.points.reserve(list.points.size() * 2);
+    bands.compose(target, list);  // as the game's screen has by now: the ring of kept turns allocated
     twin.step();
     whole.step();
     if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) trace_allocations(20);

@@ -150,6 +150,47 @@ __attribute__((target("avx2"), always_inline)) inline __m256i lane_offsets(std::
     return _mm256_setr_epi64x(first * step, (first + 1) * step, (first + 4) * step, (first + 5) * step);
 }
 
+// The samples of a row, eight at a time from their 32.32 positions.
+struct EightSamples {
+    __m256i pitch, u_step, v_step;
+    __m256i ua_offsets, ub_offsets, va_offsets, vb_offsets;
+    const int* base;
+    __m256i ua, ub, va, vb;  // the positions of the next eight
+
+    __attribute__((target("avx2"), always_inline)) explicit EightSamples(const TurnedWalk& w)
+        : pitch(_mm256_set1_epi32(w.pitch)),
+          u_step(_mm256_set1_epi64x(8 * w.step_u)),
+          v_step(_mm256_set1_epi64x(8 * w.step_v)),
+          ua_offsets(lane_offsets(w.step_u, 0)),
+          ub_offsets(lane_offsets(w.step_u, 2)),
+          va_offsets(lane_offsets(w.step_v, 0)),
+          vb_offsets(lane_offsets(w.step_v, 2)),
+          base(reinterpret_cast<const int*>(w.base)),
+          ua(), ub(), va(), vb() {}
+
+    __attribute__((target("avx2"), always_inline)) void start(const RowSamples& r) {
+        ua = _mm256_add_epi64(_mm256_set1_epi64x(r.u), ua_offsets);
+        ub = _mm256_add_epi64(_mm256_set1_epi64x(r.u), ub_offsets);
+        va = _mm256_add_epi64(_mm256_set1_epi64x(r.v), va_offsets);
+        vb = _mm256_add_epi64(_mm256_set1_epi64x(r.v), vb_offsets);
+    }
+    __attribute__((target("avx2"), always_inline)) __m256i at() const {
+        return _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
+    }
+    __attribute__((target("avx2"), always_inline)) __m256i next() {
+        const __m256i where = at();
+        ua = _mm256_add_epi64(ua, u_step);
+        ub = _mm256_add_epi64(ub, u_step);
+        va = _mm256_add_epi64(va, v_step);
+        vb = _mm256_add_epi64(vb, v_step);
+        return _mm256_i32gather_epi32(base, where, 4);
+    }
+    // The row's last one to seven: lanes past its end fetch no texel.
+    __attribute__((target("avx2"), always_inline)) __m256i last(__m256i lanes) const {
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at(), lanes, 4);
+    }
+};
+
 // Eight samples fetched by one gather and blended at once, row after row.
 template <bool full_alpha>
 __attribute__((target("avx2"))) void turned_rows_avx2(const Target& target, const TurnedWalk& walk, unsigned alpha) {
@@ -159,40 +200,22 @@ __attribute__((target("avx2"))) void turned_rows_avx2(const Target& target, cons
     const Target t = target;
     const TurnedWalk w = walk;
     const __m256i draw_alpha = _mm256_set1_epi16(static_cast<short>(alpha));
-    const __m256i pitch = _mm256_set1_epi32(w.pitch);
-    const __m256i u_step = _mm256_set1_epi64x(8 * w.step_u);
-    const __m256i v_step = _mm256_set1_epi64x(8 * w.step_v);
-    const __m256i ua_offsets = lane_offsets(w.step_u, 0);
-    const __m256i ub_offsets = lane_offsets(w.step_u, 2);
-    const __m256i va_offsets = lane_offsets(w.step_v, 0);
-    const __m256i vb_offsets = lane_offsets(w.step_v, 2);
-    const auto* const base = reinterpret_cast<const int*>(w.base);
+    EightSamples eight(w);
     for (int py = w.s.y0; py < w.s.y1; ++py) {
         const RowSamples r = w.row(py);
         if (r.n <= 0) continue;
         const int n = r.n;
         Pixel* const dst = row_of(t, py) + w.s.x0 + r.lo;
         const int room = t.width - (w.s.x0 + r.lo);  // pixels to the end of the frame's row
-        __m256i ua = _mm256_add_epi64(_mm256_set1_epi64x(r.u), ua_offsets);
-        __m256i ub = _mm256_add_epi64(_mm256_set1_epi64x(r.u), ub_offsets);
-        __m256i va = _mm256_add_epi64(_mm256_set1_epi64x(r.v), va_offsets);
-        __m256i vb = _mm256_add_epi64(_mm256_set1_epi64x(r.v), vb_offsets);
-        const auto gather_next = [&]() __attribute__((target("avx2"))) {
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
-            ua = _mm256_add_epi64(ua, u_step);
-            ub = _mm256_add_epi64(ub, u_step);
-            va = _mm256_add_epi64(va, v_step);
-            vb = _mm256_add_epi64(vb, v_step);
-            return _mm256_i32gather_epi32(base, at, 4);
-        };
+        eight.start(r);
         int i = 0;
         if (n >= 8) {
             // The next eight are fetched before these are blended: a gather
             // takes longer than the blend, and the blend's branches on what
             // was fetched would otherwise hold the next fetch back.
-            __m256i s = gather_next();
+            __m256i s = eight.next();
             for (; i + 16 <= n; i += 8) {
-                const __m256i following = gather_next();
+                const __m256i following = eight.next();
                 blend_eight_avx2<full_alpha>(dst + i, s, draw_alpha);
                 s = following;
             }
@@ -200,15 +223,31 @@ __attribute__((target("avx2"))) void turned_rows_avx2(const Target& target, cons
             i += 8;
         }
         if (i < n) {
-            // The last one to seven: lanes past the row's end fetch no texel.
             const __m256i lanes = first_lanes(n - i);
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(va, vb), pitch), whole_parts(ua, ub));
-            const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, lanes, 4);
-            blend_tail_avx2<full_alpha>(dst + i, s, lanes, room - i, draw_alpha);
+            blend_tail_avx2<full_alpha>(dst + i, eight.last(lanes), lanes, room - i, draw_alpha);
         }
     }
 }
+
+// A row's samples into out.
+__attribute__((target("avx2"))) void gather_row_avx2(const TurnedWalk& w, const RowSamples& r, Pixel* out) {
+    EightSamples eight(w);
+    eight.start(r);
+    int i = 0;
+    for (; i + 8 <= r.n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), eight.next());
+    if (i < r.n) {
+        const __m256i lanes = first_lanes(r.n - i);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), lanes, eight.last(lanes));
+    }
+}
 #endif
+
+// A row's samples into out, one by one.
+void gather_row_plain(const TurnedWalk& w, const RowSamples& r, Pixel* out) {
+    std::int64_t u = r.u;
+    std::int64_t v = r.v;
+    for (int i = 0; i < r.n; ++i, u += w.step_u, v += w.step_v) out[i] = w.base[(v >> 32) * w.pitch + (u >> 32)];
+}
 
 // The samples of each row gathered one by one, then blended by the row loop.
 void turned_rows(const Target& t, const TurnedWalk& w, unsigned alpha, bool vector) {
@@ -217,11 +256,7 @@ void turned_rows(const Target& t, const TurnedWalk& w, unsigned alpha, bool vect
         const RowSamples r = w.row(py);
         if (r.n <= 0) continue;
         const int n = std::min(r.n, max_row);
-        std::int64_t u = r.u;
-        std::int64_t v = r.v;
-        for (int i = 0; i < n; ++i, u += w.step_u, v += w.step_v) {
-            gathered[static_cast<std::size_t>(i)] = w.base[(v >> 32) * w.pitch + (u >> 32)];
-        }
+        gather_row_plain(w, {r.lo, n, r.u, r.v}, gathered.data());
         Pixel* const dst = row_of(t, py) + w.s.x0 + r.lo;
         if (vector) {
             blend_row(dst, gathered.data(), n, alpha);
@@ -260,9 +295,15 @@ std::size_t gather_row(const TurnedWalk& w, int py, TurnedRow& row, Pixel* out) 
     const RowSamples r = w.row(py);
     row = {};
     if (r.n <= 0) return 0;
-    std::int64_t u = r.u;
-    std::int64_t v = r.v;
-    for (int i = 0; i < r.n; ++i, u += w.step_u, v += w.step_v) out[i] = w.base[(v >> 32) * w.pitch + (u >> 32)];
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (has_avx2()) {
+        gather_row_avx2(w, r, out);
+    } else {
+        gather_row_plain(w, r, out);
+    }
+#else
+    gather_row_plain(w, r, out);
+#endif
     int first = 0;
     int end = r.n;
     while (first < end && (out[first] >> 24) == 0) ++first;
