@@ -13,7 +13,7 @@
 // Nodes are recycled through a free list, so a list that has reached its size
 // allocates nothing more. The free list hands nodes out in the order they came
 // back, and nodes sit in large chunks each on its own cache line, so a list
-// that grows at its end and loses its oldest records (sparks, shots) keeps
+// that grows at its end and loses its oldest records (shots) keeps
 // walking memory mostly forwards, where the processor can fetch ahead.
 
 #include <cstddef>

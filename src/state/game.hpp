@@ -10,6 +10,7 @@
 #include "platform/files.hpp"
 #include "platform/input.hpp"
 #include "platform/random.hpp"
+#include "platform/record_array.hpp"
 #include "platform/record_list.hpp"
 #include "platform/screen.hpp"
 #include "state/entity.hpp"
@@ -80,10 +81,11 @@ struct Game {
     // Spawning: the head of the snake being spawned
     Entity* linked_entity = nullptr;
 
-    // The three object lists
+    // The three object lists; sparks only ever join at the end, so theirs
+    // is an array in the same order
     platform::RecordList<Entity> entities;
     platform::RecordList<Shot> shots;
-    platform::RecordList<Particle> particles;
+    platform::RecordArray<Particle> particles;
 
     // Keyboard text input, indexed by scan code 1..255
     std::array<KeyEntry, platform::key_count> key_table{};

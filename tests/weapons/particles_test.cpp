@@ -52,18 +52,24 @@ TEST_F(ParticlesTest, TheDefaultFadeStepIsWrittenIntoTheRecordAndTheSparkDrifts)
 }
 
 TEST_F(ParticlesTest, RemovingSparksDuringTheWalkKeepsTheRestInOrder) {
-    std::vector<Particle*> sparks;
     for (int i = 0; i < 5; ++i) {
         Particle& p = game().particles.add();
+        p.quad = i + 1;                     // tells the sparks apart
         p.fade = (i % 2 == 0) ? 255 : 0;  // every other one leaves in this step
         p.vx = 1;
-        sparks.push_back(&p);
     }
     update_particles(game());
-    ASSERT_EQ(game().particles.count(), 2u);
-    EXPECT_EQ(game().particles.index_of(sparks[1]), 0);
-    EXPECT_EQ(game().particles.index_of(sparks[3]), 1);
-    EXPECT_DOUBLE_EQ(sparks[3]->x, 1);
+    std::vector<int> left;
+    for (const Particle& p : game().particles) {
+        left.push_back(p.quad);
+        EXPECT_DOUBLE_EQ(p.x, 1);
+    }
+    EXPECT_EQ(left, (std::vector<int>{2, 4}));
+    // and the next spark joins at the end
+    game().particles.add().quad = 9;
+    left.clear();
+    for (const Particle& p : game().particles) left.push_back(p.quad);
+    EXPECT_EQ(left, (std::vector<int>{2, 4, 9}));
 }
 
 TEST_F(ParticlesTest, ATrailSparkDrawsRadiusAngleThenXAndYJitterInThisOrder) {
