@@ -12,7 +12,9 @@
 // or sweep(): nothing may keep pointing at one. Once the array has reached
 // its size, nothing more is allocated.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -36,10 +38,20 @@ public:
         T* const all = records_.data();
         const std::size_t n = records_.size();
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!keep(all[i])) continue;
-            if (kept != i) all[kept] = all[i];
-            ++kept;
+        // In blocks: keep writes a record field by field, and moving it
+        // right after would wait for each of those stores to land, so the
+        // block's survivors move down only once the whole block is walked.
+        for (std::size_t start = 0; start < n; start += block) {
+            const std::size_t end = std::min(n, start + block);
+            std::uint64_t alive = 0;
+            for (std::size_t i = start; i < end; ++i) {
+                if (keep(all[i])) alive |= std::uint64_t{1} << (i - start);
+            }
+            if (kept == start && alive == (~std::uint64_t{0} >> (block - (end - start)))) {
+                kept = end;  // all stay where they are
+                continue;
+            }
+            for (; alive != 0; alive &= alive - 1) all[kept++] = all[start + static_cast<std::size_t>(__builtin_ctzll(alive))];
         }
         records_.resize(kept);
     }
@@ -65,6 +77,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t block = 64;  // records walked before their survivors move
     std::vector<T> records_;
 };
 
