@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -105,8 +106,8 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     }
     twin.screen->internals().set_compose(false);
     platform::Screen::Impl& impl = scene.screen->internals();
-    platform::DrawList list;
-    impl.recording = &list;
+    // This frame's draw list and the last one's, recorded in turn.
+    std::array<platform::DrawList, 2> lists;
     impl.set_compose(false);
     SdlReference reference;
     std::vector<Pixel> frame(1024 * 768, platform::opaque_black);
@@ -117,21 +118,31 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     platform::BandPool bands(static_cast<int>(state.range(0)));
 
     double game = 0, sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
-    scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
-    list.commands.reserve(list.commands.size() * 2);
-    list.points.reserve(list.points.size() * 2);
-    bands.compose(target, list);  // as the game's screen has by now: the ring of kept turns allocated
+    for (platform::DrawList& list : lists) {
+        impl.recording = &list;
+        scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
+        list.commands.reserve(list.commands.size() * 2);
+        list.points.reserve(list.points.size() * 2);
+        bands.compose(target, list);  // as the game's screen has by now: the ring of kept turns allocated
+    }
+    std::size_t latest = 1;
     twin.step();
     whole.step();
     if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) trace_allocations(20);
     std::uint64_t allocs = 0;
     for (auto _ : state) {
+        const platform::DrawList& last = lists[latest];
+        latest ^= 1;
+        platform::DrawList& list = lists[latest];
         list.clear();
+        impl.recording = &list;
         const std::uint64_t a0 = allocations();
         // The game's own frames come several in a row, as the game plays
-        // them; the first of each copy's run, and the first of the two
-        // replays below, pay for what the rest of this loop pushed out of the
-        // caches and are not timed.
+        // them; the first of each copy's run is not timed, and each replay
+        // below is timed after the last frame's list was replayed untimed:
+        // both pay for what the rest of this loop pushed out of the caches,
+        // and the turns kept for us are those of the frames before, as in
+        // the game.
         whole.step();
         Clock::time_point t = Clock::now();
         for (int i = 0; i < timed_frames; ++i) whole.step();
@@ -141,13 +152,13 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
         for (int i = 0; i < timed_frames; ++i) twin.step();
         sim += ms_since(t);
         scene.step();
-        bands.compose(target, list);
+        bands.compose(target, last);
         t = Clock::now();
         bands.compose(target, list);
         ours += ms_since(t);
         allocs += allocations() - a0;
         trace_allocations(0);
-        reference.replay(list);
+        reference.replay(last);
         t = Clock::now();
         reference.replay(list);
         sdl += ms_since(t);
