@@ -20,9 +20,10 @@ namespace ombrast::platform {
 
 class TurnedCache {
 public:
-    // Words (one per sample, two per row) the ring holds: 8 MB, room for the
-    // turns of a few frames of the heaviest waves.
-    static constexpr std::size_t default_room = std::size_t{1} << 21;
+    // Words (one per sample, two per row) the ring holds: 16 MB. Waves of a
+    // hundred and of three hundred then find 94 % and 97 % of their turns
+    // kept (85 % and 90 % with half of it, 78 % and 83 % with a quarter).
+    static constexpr std::size_t default_room = std::size_t{1} << 22;
 
     // The ring is allocated at the first draw it keeps.
     explicit TurnedCache(std::size_t room = default_room);
