@@ -26,9 +26,11 @@ void whole_frames(benchmark::State& state, const SceneSetup& setup, bool headles
     }
     const std::uint64_t before = allocations();
     for (auto _ : state) scene.step();
+    // Counted before the counters below, whose names the map allocates.
+    const std::uint64_t allocated = allocations() - before;
     const double frames = static_cast<double>(state.iterations());
     state.counters["objects"] = scene.live_objects();
-    state.counters["allocs/frame"] = static_cast<double>(allocations() - before) / frames;
+    state.counters["allocs/frame"] = static_cast<double>(allocated) / frames;
 }
 
 [[maybe_unused]] const bool registered = [] {
