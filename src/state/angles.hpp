@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ombrast {
 
 struct AngleTables {
@@ -60,14 +64,22 @@ double distance(double x1, double y1, double x2, double y2);
 
 // Nearest integer, ties to the even neighbour. NaN gives 0; values beyond the
 // int range saturate, so no conversion is ever undefined.
-// Below 2^51 the sum with 1.5 * 2^52 has whole-number steps, so the
-// processor's own rounding (to even) does it; the same result as nearbyint.
 inline int nearest(double value) {
     // Below 2^31 - 1 in size the rounded value fits an int as it is: one
     // test, and no saturation, on the path every coordinate takes.
     constexpr double fits_int_below = 2147483647.0;
-    constexpr double shifter = 6755399441055744.0;  // 1.5 * 2^52
-    if (std::fabs(value) < fits_int_below) return static_cast<int>((value + shifter) - shifter);
+    if (std::fabs(value) < fits_int_below) {
+#if defined(__SSE2__)
+        // One conversion in the processor's rounding mode, which the game
+        // never changes from its default: to nearest, ties to even.
+        return _mm_cvtsd_si32(_mm_set_sd(value));
+#else
+        // Below 2^51 the sum with 1.5 * 2^52 has whole-number steps, so the
+        // processor's own rounding (to even) does it.
+        constexpr double shifter = 6755399441055744.0;  // 1.5 * 2^52
+        return static_cast<int>((value + shifter) - shifter);
+#endif
+    }
     return detail::saturate(std::nearbyint(value));
 }
 

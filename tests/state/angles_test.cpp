@@ -81,8 +81,8 @@ TEST(Nearest, TiesGoToTheEvenNeighbour) {
     for (const Case& c : cases) EXPECT_EQ(nearest(c.value), c.expected) << c.value;
 }
 
-// nearest rounds without a library call below 2^51; it must agree with the
-// processor's round-to-even everywhere, at the edge of that range too.
+// nearest rounds without a library call inside the int range; it must agree
+// with the processor's round-to-even everywhere, at that range's edges too.
 TEST(Nearest, AgreesWithNearbyintOnEveryKindOfValue) {
     std::vector<double> values{0.5, -0.5, 1e9 + 0.5, -1e9 - 0.5, 2147483646.5, 2147483647.5, -2147483648.5,
                                2251799813685248.0, 2251799813685247.5, -2251799813685247.5, 4503599627370497.0,
