@@ -1,7 +1,8 @@
 #pragma once
 // What the composing loops share (compositor.cpp, weighted_sprites.cpp,
-// turned_draws.cpp and turned_cache.cpp, and only they include it): clipping to the target, the
-// exact division by 255, and the vector blends of two and eight pixels.
+// turned_draws.cpp and turned_cache.cpp, and only they include it):
+// clipping to the target, the exact division by 255, and the vector blends
+// of two and eight pixels.
 
 #include <algorithm>
 #include <cstddef>

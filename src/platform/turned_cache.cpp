@@ -72,8 +72,7 @@ void TurnedCache::renew(Entry& e) {
     e.at = at;
 }
 
-void TurnedCache::keep(Entry& e, const Key& key, const Texels& src, Rect dst, long long reach_x, long long reach_y,
-                       int rows, int columns) {
+void TurnedCache::keep(Entry& e, const Key& key, const Texels& src, Rect dst, int rows, int columns) {
     const std::size_t most = static_cast<std::size_t>(rows) * (2 + static_cast<std::size_t>(columns));
     if (row_room_.size() < static_cast<std::size_t>(rows)) row_room_.resize(static_cast<std::size_t>(rows));
     std::uint64_t at = 0;
@@ -85,7 +84,7 @@ void TurnedCache::keep(Entry& e, const Key& key, const Texels& src, Rect dst, lo
     }
     const std::size_t used = 2 * static_cast<std::size_t>(rows) + samples;
     head_ = at + used;  // the room taken beyond what was written goes back
-    e = {key, true, at, used, rows, static_cast<int>(reach_x - dst.x), static_cast<int>(reach_y - dst.y)};
+    e = {key, true, at, used, rows};
 }
 
 void TurnedCache::draw(const Target& target, const Entry& e, int x, int y, unsigned alpha) const {
@@ -153,7 +152,7 @@ void TurnedCache::blend(const Target& t, const Texels& src, std::uint64_t versio
     } else {
         ++misses_;
         e = !live(set[0]) ? &set[0] : !live(set[1]) ? &set[1] : set[0].at < set[1].at ? &set[0] : &set[1];
-        keep(*e, key, src, dst, x0, y0, static_cast<int>(rows), static_cast<int>(columns));
+        keep(*e, key, src, dst, static_cast<int>(rows), static_cast<int>(columns));
     }
     draw(t, *e, static_cast<int>(x0), static_cast<int>(y0), static_cast<unsigned>(std::min(alpha, 255)));
 }

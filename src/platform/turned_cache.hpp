@@ -54,7 +54,6 @@ private:
         std::uint64_t at = 0;      // ring position of its first word, counted from the ring's start ever
         std::size_t words = 0;     // rows, then samples
         int rows = 0;
-        int reach_x = 0, reach_y = 0;  // the reach's top-left less dst's
     };
 
     // The two entries the key may sit in.
@@ -64,10 +63,10 @@ private:
     // at is where it starts. Entries it reaches over are no longer live.
     std::uint32_t* take(std::size_t words, std::uint64_t& at);
     void renew(Entry& e);
-    // Takes the samples of the draw into e; the reach's top-left, height and width.
-    void keep(Entry& e, const Key& key, const Texels& src, Rect dst, long long reach_x, long long reach_y, int rows,
-              int columns);
-    // e's samples blended with the reach's top-left at x, y.
+    // Takes the samples of the draw into e; the reach's height and width.
+    void keep(Entry& e, const Key& key, const Texels& src, Rect dst, int rows, int columns);
+    // e's samples blended with the reach's top-left at x, y (where the reach
+    // lies depends on dst alone).
     void draw(const Target& t, const Entry& e, int x, int y, unsigned alpha) const;
 
     std::size_t room_;
