@@ -16,7 +16,8 @@ int chosen_draw_threads() {
     return 1;
 }
 
-BandPool::BandPool(int threads) : threads_(std::clamp(threads, 1, max_draw_threads)), turned_(static_cast<std::size_t>(threads_)) {
+BandPool::BandPool(int threads)
+    : threads_(std::clamp(threads, 1, max_draw_threads)), turned_(static_cast<std::size_t>(threads_)) {
     workers_.reserve(static_cast<std::size_t>(threads_ - 1));
     for (int b = 1; b < threads_; ++b) workers_.emplace_back([this, b] { work(b); });
 }

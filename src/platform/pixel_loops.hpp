@@ -126,14 +126,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i first_lanes(int n)
 // so where the row has room for eight a whole group is blended, cheaper than
 // masked loads and stores.
 template <bool full_alpha>
-__attribute__((target("avx2"), always_inline)) inline void blend_tail_avx2(Pixel* dst, __m256i s, __m256i lanes, int room,
-                                                                           __m256i draw_alpha) {
+__attribute__((target("avx2"), always_inline)) inline void blend_tail_avx2(Pixel* dst, __m256i s, __m256i lanes,
+                                                                           int room, __m256i draw_alpha) {
     if (room >= 8) {
         blend_eight_avx2<full_alpha>(dst, s, draw_alpha);
         return;
     }
     int* const d = reinterpret_cast<int*>(dst);
-    _mm256_maskstore_epi32(d, lanes, blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, lanes), s, draw_alpha));
+    const __m256i blended = blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, lanes), s, draw_alpha);
+    _mm256_maskstore_epi32(d, lanes, blended);
 }
 #endif
 

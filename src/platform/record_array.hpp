@@ -51,7 +51,9 @@ public:
                 kept = end;  // all stay where they are
                 continue;
             }
-            for (; alive != 0; alive &= alive - 1) all[kept++] = all[start + static_cast<std::size_t>(__builtin_ctzll(alive))];
+            for (; alive != 0; alive &= alive - 1) {
+                all[kept++] = all[start + static_cast<std::size_t>(__builtin_ctzll(alive))];
+            }
         }
         records_.resize(kept);
     }
