@@ -25,11 +25,16 @@ class RecordArray {
     static_assert(std::is_default_constructible_v<T> && std::is_trivially_copyable_v<T>);
 
 public:
-    std::size_t count() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
+    std::size_t count() const { return records_.size() - head_; }
+    bool empty() const { return count() == 0; }
 
     // Appends a zero-filled record.
-    T& add() { return records_.emplace_back(); }
+    T& add() {
+        // The room the oldest records left at the front is taken back
+        // before the array would grow, once it is a fair part of it.
+        if (head_ > 0 && records_.size() == records_.capacity() && head_ * 4 >= count()) compact();
+        return records_.emplace_back();
+    }
 
     // Walks every record in order, removing those for which keep(record) is
     // false; the others keep their order. keep must not add records.
@@ -37,11 +42,19 @@ public:
     void sweep(Keep&& keep) {
         T* const all = records_.data();
         const std::size_t n = records_.size();
-        std::size_t kept = 0;
-        // In blocks: keep writes a record field by field, and moving it
+        // The oldest leave first: the start moves past them and nothing moves.
+        std::size_t first = head_;
+        while (first < n && !keep(all[first])) ++first;
+        if (first == n) {
+            clear();
+            return;
+        }
+        head_ = first;
+        std::size_t kept = first + 1;
+        // Then in blocks: keep writes a record field by field, and moving it
         // right after would wait for each of those stores to land, so the
         // block's survivors move down only once the whole block is walked.
-        for (std::size_t start = 0; start < n; start += block) {
+        for (std::size_t start = first + 1; start < n; start += block) {
             const std::size_t end = std::min(n, start + block);
             std::uint64_t alive = 0;
             for (std::size_t i = start; i < end; ++i) {
@@ -58,29 +71,40 @@ public:
         records_.resize(kept);
     }
 
-    void clear() { records_.clear(); }
+    void clear() {
+        records_.clear();
+        head_ = 0;
+    }
 
-    T* first() { return records_.empty() ? nullptr : records_.data(); }
-    const T* first() const { return records_.empty() ? nullptr : records_.data(); }
+    T* first() { return empty() ? nullptr : begin(); }
+    const T* first() const { return empty() ? nullptr : begin(); }
 
-    using iterator = typename std::vector<T>::iterator;
-    using const_iterator = typename std::vector<T>::const_iterator;
-    iterator begin() { return records_.begin(); }
-    iterator end() { return records_.end(); }
-    const_iterator begin() const { return records_.begin(); }
-    const_iterator end() const { return records_.end(); }
+    using iterator = T*;
+    using const_iterator = const T*;
+    iterator begin() { return records_.data() + head_; }
+    iterator end() { return records_.data() + records_.size(); }
+    const_iterator begin() const { return records_.data() + head_; }
+    const_iterator end() const { return records_.data() + records_.size(); }
 
     // Position of a record in list order, or -1 when it is not in the list.
     int index_of(const T* record) const {
-        for (std::size_t i = 0; i < records_.size(); ++i) {
-            if (&records_[i] == record) return static_cast<int>(i);
+        for (const T* r = begin(); r != end(); ++r) {
+            if (r == record) return static_cast<int>(r - begin());
         }
         return -1;
     }
 
 private:
+    // The live records moved to the array's start.
+    void compact() {
+        std::copy(records_.begin() + static_cast<std::ptrdiff_t>(head_), records_.end(), records_.begin());
+        records_.resize(count());
+        head_ = 0;
+    }
+
     static constexpr std::size_t block = 64;  // records walked before their survivors move
     std::vector<T> records_;
+    std::size_t head_ = 0;  // the first live record; those before it have left
 };
 
 }  // namespace ombrast::platform
