@@ -5,8 +5,9 @@
 // and removed as they fade, in the particle step's walk, so the order is the
 // one a RecordList would keep. In an array that walk reads memory forwards,
 // which the processor fetches ahead; along the linked nodes of a RecordList
-// every step waited for the next node to come from memory, a sixth of the
-// whole frame of the heaviest waves.
+// every step waited for the next node to come from memory, an eighth of the
+// whole frame of the heaviest waves. Sparks mostly fade oldest first, so the
+// live records start where the first survivor of the last walk stood.
 //
 // Unlike a RecordList's, a record's address holds only until the next add()
 // or sweep(): nothing may keep pointing at one. Once the array has reached
