@@ -292,30 +292,77 @@ void Screen::quad_zoom(int quad, int width, int height) {
     q.height = height;
 }
 
-void Screen::quad_draw_alpha(int quad, int x, int y, int alpha) {
-    if (quad < 0 || quad >= max_quads || alpha <= 0) return;
-    Impl& m = *impl_;
+namespace {
+
+// What a quad draws at an alpha: its sprite (nullptr when it draws nothing),
+// and the weights it is blended from when it is drawn whole at its size.
+struct QuadLook {
+    SpriteSlot* sprite = nullptr;
+    const std::uint16_t* weights = nullptr;
+    int angle = 0;               // clockwise degrees, 0..359
+    int width = 0, height = 0;   // drawn size
+    int alpha = 0;               // 1..255
+};
+
+QuadLook quad_look(Screen::Impl& m, int quad, int alpha) {
+    if (quad < 0 || quad >= max_quads || alpha <= 0) return {};
     const QuadSlot& q = m.quads[static_cast<std::size_t>(quad)];
-    if (!q.present || q.width <= 0 || q.height <= 0) return;
-    if (!m.compose && m.recording == nullptr) return;  // nothing would come of it
+    if (!q.present || q.width <= 0 || q.height <= 0) return {};
     SpriteSlot* s = m.drawable(q.sprite);
-    if (s == nullptr) return;
-    const int angle = q.angle % 360;
-    const int drawn_alpha = std::min(alpha, 255);
-    const bool whole = angle == 0 && q.width == s->image.width && q.height == s->image.height;
-    const std::uint16_t* weights = whole ? m.weights_of(*s, drawn_alpha) : nullptr;
-    if (weights != nullptr && m.composes_at_once() && m.recording == nullptr) {
-        // a spark or a shot: tens of thousands a frame, straight into the frame
-        m.damage.touch(x, y, x + static_cast<long long>(q.width), y + static_cast<long long>(q.height));
-        blend_weighted(m.frame_target(), weights, q.width, q.height, x, y);
+    if (s == nullptr) return {};
+    QuadLook look{s, nullptr, q.angle % 360, q.width, q.height, std::min(alpha, 255)};
+    if (look.angle == 0 && q.width == s->image.width && q.height == s->image.height) look.weights = m.weights_of(*s, look.alpha);
+    return look;
+}
+
+// A spark or a shot, tens of thousands a frame: straight into the frame.
+void blend_at_once(Screen::Impl& m, const QuadLook& look, int x, int y) {
+    m.damage.touch(x, y, x + static_cast<long long>(look.width), y + static_cast<long long>(look.height));
+    blend_weighted(m.frame_target(), look.weights, look.width, look.height, x, y);
+}
+
+}  // namespace
+
+void Screen::quad_draw_alpha(int quad, int x, int y, int alpha) {
+    Impl& m = *impl_;
+    if (!m.compose && m.recording == nullptr) return;  // nothing would come of it
+    const QuadLook look = quad_look(m, quad, alpha);
+    if (look.sprite == nullptr) return;
+    if (look.weights != nullptr && m.composes_at_once() && m.recording == nullptr) {
+        blend_at_once(m, look, x, y);
         return;
     }
-    DrawCommand c = source_command(*s, angle == 0 ? DrawCommand::Kind::blend : DrawCommand::Kind::turned);
-    c.dst = {x, y, q.width, q.height};
-    c.alpha = drawn_alpha;
-    c.degrees = angle;  // clockwise about dst's centre
-    c.weights = weights;
+    DrawCommand c = source_command(*look.sprite, look.angle == 0 ? DrawCommand::Kind::blend : DrawCommand::Kind::turned);
+    c.dst = {x, y, look.width, look.height};
+    c.alpha = look.alpha;
+    c.degrees = look.angle;  // clockwise about dst's centre
+    c.weights = look.weights;
     m.draw(c);
+}
+
+void Screen::quads_draw_alpha(std::span<const QuadDraw> draws) {
+    Impl& m = *impl_;
+    if (!m.compose && m.recording == nullptr) return;  // nothing would come of them
+    if (!m.composes_at_once() || m.recording != nullptr) {
+        for (const QuadDraw& d : draws) quad_draw_alpha(d.quad, d.x, d.y, d.alpha);
+        return;
+    }
+    // A run of draws of one quad at one alpha (the sparks of one burst, or
+    // of one frame's trails) looks the quad up once; drawing changes no quad.
+    QuadLook look;
+    int quad = -1, alpha = -1;
+    for (const QuadDraw& d : draws) {
+        if (d.quad != quad || d.alpha != alpha) {
+            quad = d.quad;
+            alpha = d.alpha;
+            look = quad_look(m, quad, alpha);
+        }
+        if (look.weights != nullptr) {
+            blend_at_once(m, look, d.x, d.y);
+        } else if (look.sprite != nullptr) {
+            quad_draw_alpha(d.quad, d.x, d.y, d.alpha);
+        }
+    }
 }
 
 void Screen::quad_begin() {}

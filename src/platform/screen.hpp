@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ constexpr int mode_xor = 2;               // accepted, drawn as normal
 constexpr int mode_outline = 4;           // boxes as outlines
 
 constexpr int target_screen = -1;         // draw_begin target for the screen
+
+// One quad drawn at whole pixels with an alpha, as quad_draw_alpha takes it.
+struct QuadDraw {
+    int quad;
+    int x, y;   // top-left of the unturned image
+    int alpha;  // 0..255
+};
 
 struct DisplayOptions {
     bool headless = false;  // offscreen target, no window, no pacing
@@ -93,6 +101,9 @@ public:
     // Top-left of the unturned image at (x, y); alpha 0..255; key pixels skipped.
     void quad_draw_alpha(int quad, int x, int y, int alpha);
     void quad_draw(int quad, int x, int y) { quad_draw_alpha(quad, x, y, 255); }
+    // Each draw as quad_draw_alpha would make it, in order: one call for a
+    // batch of the many small draws of a step (the sparks).
+    void quads_draw_alpha(std::span<const QuadDraw> draws);
     void quad_begin();
     void quad_end();
     void free_quads();

@@ -83,6 +83,25 @@ inline int nearest(double value) {
     return detail::saturate(std::nearbyint(value));
 }
 
+// A point's coordinates, each rounded as nearest does.
+struct Rounded {
+    int x, y;
+};
+
+inline Rounded nearest(double x, double y) {
+#if defined(__SSE2__)
+    // Both in one conversion while both fit, as on nearly every frame.
+    constexpr double fits_int_below = 2147483647.0;
+    const __m128d v = _mm_set_pd(y, x);
+    const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    if (_mm_movemask_pd(_mm_cmplt_pd(size, _mm_set1_pd(fits_int_below))) == 3) {
+        const __m128i r = _mm_cvtpd_epi32(v);
+        return {_mm_cvtsi128_si32(r), _mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1))};
+    }
+#endif
+    return {nearest(x), nearest(y)};
+}
+
 // The platform's round in mode 2: nearest, halves away from zero (same guards).
 inline int round_half_away(double value) { return detail::saturate(std::round(value)); }
 

@@ -30,14 +30,25 @@ double jitter(Game& game) { return (game.random_int(20) - 10) / 10.0; }
 
 void update_particles(Game& game) {
     platform::Screen& screen = game.screen;
-    game.particles.sweep([&screen](Particle& p) {
+    // Drawn a batch at a time, in the list's order: a call per spark cost
+    // more than moving it.
+    std::array<platform::QuadDraw, 256> batch;
+    std::size_t batched = 0;
+    // Inlined into the walk, which GCC would otherwise call per spark.
+    game.particles.sweep([&](Particle& p) __attribute__((always_inline)) {
         if (p.fade_step == 0) p.fade_step = default_fade_step;
         p.x += p.vx;
         p.y += p.vy;
-        screen.quad_draw_alpha(p.quad, nearest(p.x), nearest(p.y), 255 - p.fade);
+        const Rounded at = nearest(p.x, p.y);
+        batch[batched] = {p.quad, at.x, at.y, 255 - p.fade};
+        if (++batched == batch.size()) {
+            screen.quads_draw_alpha(batch);
+            batched = 0;
+        }
         p.fade += p.fade_step;
         return p.fade <= 255;
     });
+    screen.quads_draw_alpha(std::span(batch).first(batched));
 }
 
 void emit_trail_spark(Game& game, const Shot& shot, int quad) {

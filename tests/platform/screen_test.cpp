@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/image.hpp"
 #include "platform/layout_internal.hpp"
 #include "platform/scancodes_internal.hpp"
+#include "platform/screen_internal.hpp"
 #include "test_support.hpp"
 
 namespace ombrast::platform {
@@ -233,6 +235,43 @@ TEST_F(ScreenTest, QuadAlphaBlendsWithWhatIsUnderneath) {
     EXPECT_NEAR(channel(mixed, 8), 128, 2);
     EXPECT_EQ(channel(mixed, 16), 255);
     EXPECT_EQ(s().pixel(32, 12), blue);  // alpha 0 draws nothing
+}
+
+// A batch of quad draws makes exactly the frame of the same draws made one by
+// one: whole small sprites at one alpha and another, turned and zoomed quads
+// in between, draws that draw nothing, draws cut by the frame's edges.
+TEST_F(ScreenTest, BatchedQuadDrawsMakeTheFrameOfSingleDraws) {
+    Image spark = filled(10, 10, magenta);
+    paint(spark, 2, 1, 6, 8, 0x20c0ff);
+    paint(spark, 1, 3, 8, 4, white, 200);
+    ASSERT_TRUE(s().sprite_load(1, png("spark.png", spark), true));
+    s().quad_create(1, 1);
+    ASSERT_TRUE(s().sprite_load(2, png("turned.png", filled(12, 7, green)), true));
+    s().quad_create(2, 2);
+    s().quad_rotate(2, 33, false);
+    s().quad_create(3, 1);
+    s().quad_zoom(3, 23, 17);
+    std::vector<QuadDraw> draws;
+    for (int i = 0; i < 700; ++i) {
+        const int quad = i % 97 == 0 ? 2 : i % 89 == 0 ? 3 : i % 151 == 0 ? 50 : 1;  // 50: no quad
+        const int alpha = i < 300 ? 255 : i < 500 ? 180 - (i / 50) * 20 : i % 7 == 0 ? 0 : 300;
+        draws.push_back({quad, (i * 37) % 1040 - 8, (i * 53) % 784 - 8, alpha});
+    }
+    for (const bool recording : {false, true}) {
+        DrawList kept;
+        s().internals().recording = recording ? &kept : nullptr;
+        s().clear(0x302010);
+        for (const QuadDraw& d : draws) s().quad_draw_alpha(d.quad, d.x, d.y, d.alpha);
+        const Image one_by_one = s().read_screen();
+        const std::size_t commands = kept.commands.size();
+        s().clear(0x302010);
+        s().quads_draw_alpha(std::span(draws).first(1));
+        s().quads_draw_alpha(std::span(draws).subspan(1, 255));
+        s().quads_draw_alpha(std::span(draws).subspan(256));
+        EXPECT_TRUE(s().read_screen().rgba == one_by_one.rgba) << recording;
+        EXPECT_EQ(kept.commands.size(), 2 * commands) << recording;
+        s().internals().recording = nullptr;
+    }
 }
 
 TEST_F(ScreenTest, QuadSkipsKeyPixels) {

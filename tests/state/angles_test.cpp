@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace ombrast {
 namespace {
@@ -100,6 +102,17 @@ TEST(Nearest, AgreesWithNearbyintOnEveryKindOfValue) {
         const double r = std::nearbyint(v);
         const int want = r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(r);
         ASSERT_EQ(nearest(v), want) << v;
+    }
+    // A point rounds both coordinates together while both fit: each as alone,
+    // whichever of them is out of range.
+    values.push_back(std::numeric_limits<double>::quiet_NaN());
+    values.push_back(-std::numeric_limits<double>::infinity());
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        for (const auto& [x, y] : {std::pair{values[i - 1], values[i]}, std::pair{values[i], values[i - 1]}}) {
+            const Rounded r = nearest(x, y);
+            ASSERT_EQ(r.x, nearest(x)) << x << ", " << y;
+            ASSERT_EQ(r.y, nearest(y)) << x << ", " << y;
+        }
     }
 }
 
