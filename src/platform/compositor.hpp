@@ -101,6 +101,9 @@ void blend_turned_plain(const Target& t, const Texels& src, Rect part, Rect dst,
 // shots are drawn so.
 void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>& out);
 void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y);
+// The same weighted sprite blended at each of count top-left corners, in order.
+void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width, int height, const Point* at,
+                       std::size_t count);
 
 // One row of n source pixels blended over n frame pixels with the draw's
 // alpha (0..255): the loop behind every blended draw (SSE2 where the

@@ -348,21 +348,33 @@ void Screen::quads_draw_alpha(std::span<const QuadDraw> draws) {
         return;
     }
     // A run of draws of one quad at one alpha (the sparks of one burst, or
-    // of one frame's trails) looks the quad up once; drawing changes no quad.
+    // of one frame's trails) looks the quad up once and is blended in one
+    // call; drawing changes no quad.
+    const Target t = m.frame_target();
     QuadLook look;
     int quad = -1, alpha = -1;
+    std::array<Point, 64> at;  // the run's top-left corners so far
+    std::size_t run = 0;
+    auto blend_run = [&] {
+        blend_weighted_at(t, look.weights, look.width, look.height, at.data(), run);
+        run = 0;
+    };
     for (const QuadDraw& d : draws) {
         if (d.quad != quad || d.alpha != alpha) {
+            blend_run();
             quad = d.quad;
             alpha = d.alpha;
             look = quad_look(m, quad, alpha);
         }
         if (look.weights != nullptr) {
-            blend_at_once(m, look, d.x, d.y);
+            m.damage.touch(d.x, d.y, d.x + static_cast<long long>(look.width), d.y + static_cast<long long>(look.height));
+            at[run++] = {d.x, d.y};
+            if (run == at.size()) blend_run();
         } else if (look.sprite != nullptr) {
             quad_draw_alpha(d.quad, d.x, d.y, d.alpha);
         }
     }
+    blend_run();
 }
 
 void Screen::quad_begin() {}
