@@ -199,9 +199,48 @@ __attribute__((target("avx2"))) void blend_disc_avx2(const Target& t, const std:
 // Sparks, nine in ten of all draws, are this wide.
 constexpr int spark_width = 10;
 
+namespace {
+
+#if defined(OMBRAST_AVX2_LOOPS)
+// One draw of the sprite on an AVX2 processor: its disc laid out at compile
+// time when it is a whole spark, rows of ten for a spark cut at the side, any
+// rows else. Inlined into its callers, which then call the loops directly.
+[[gnu::always_inline]] inline void blend_one_avx2(const Target& t, const std::uint16_t* lanes, bool disc, int width,
+                                                  int height, int x, int y) {
+    const Span s = clip(t, x, y, width, height);
+    if (empty(s)) return;
+    const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == width && s.y1 - s.y0 == height;
+    if (whole && disc) {
+        blend_disc_avx2(t, lanes, x, y, std::make_index_sequence<disc_size>{});
+    } else if (width == spark_width && s.x1 - s.x0 == spark_width) {
+        blend_weighted_avx2<spark_width>(t, lanes, width, s, x, y);
+    } else {
+        blend_weighted_avx2<0>(t, lanes, width, s, x, y);
+    }
+}
+#endif
+
+void blend_one_rows(const Target& t, const std::uint16_t* lanes, int width, int height, int x, int y) {
+    const Span s = clip(t, x, y, width, height);
+    if (empty(s)) return;
+    for (int py = s.y0; py < s.y1; ++py) {
+        const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
+        blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
+    }
+}
+
+}  // namespace
+
 void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y) {
-    const Point at{x, y};
-    blend_weighted_at(t, weights, width, height, &at, 1);
+    if (weights == nullptr || width <= 0 || height <= 0) return;
+    const std::uint16_t* const lanes = weights + header_lanes;
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (has_avx2()) {
+        blend_one_avx2(t, lanes, weights[0] == spark_disc, width, height, x, y);
+        return;
+    }
+#endif
+    blend_one_rows(t, lanes, width, height, x, y);
 }
 
 void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width, int height, const Point* at,
@@ -211,32 +250,11 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         const bool disc = weights[0] == spark_disc;
-        for (std::size_t i = 0; i < count; ++i) {
-            const int x = at[i].x;
-            const int y = at[i].y;
-            const Span s = clip(t, x, y, width, height);
-            if (empty(s)) continue;
-            const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == width && s.y1 - s.y0 == height;
-            if (whole && disc) {
-                blend_disc_avx2(t, lanes, x, y, std::make_index_sequence<disc_size>{});
-            } else if (width == spark_width && s.x1 - s.x0 == spark_width) {
-                blend_weighted_avx2<spark_width>(t, lanes, width, s, x, y);
-            } else {
-                blend_weighted_avx2<0>(t, lanes, width, s, x, y);
-            }
-        }
+        for (std::size_t i = 0; i < count; ++i) blend_one_avx2(t, lanes, disc, width, height, at[i].x, at[i].y);
         return;
     }
 #endif
-    for (std::size_t i = 0; i < count; ++i) {
-        const int x = at[i].x;
-        const int y = at[i].y;
-        const Span s = clip(t, x, y, width, height);
-        for (int py = s.y0; py < s.y1 && s.x0 < s.x1; ++py) {
-            const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
-            blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
-        }
-    }
+    for (std::size_t i = 0; i < count; ++i) blend_one_rows(t, lanes, width, height, at[i].x, at[i].y);
 }
 
 }  // namespace ombrast::platform

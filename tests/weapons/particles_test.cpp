@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/screen_internal.hpp"
 #include "state/angles.hpp"
 #include "test_support.hpp"
 #include "weapons/particles.hpp"
@@ -70,6 +71,40 @@ TEST_F(ParticlesTest, RemovingSparksDuringTheWalkKeepsTheRestInOrder) {
     left.clear();
     for (const Particle& p : game().particles) left.push_back(p.quad);
     EXPECT_EQ(left, (std::vector<int>{2, 4, 9}));
+}
+
+// The step draws every spark after its move, at the rounded corner and with
+// alpha 255 - fade, in list order: more sparks than one batch of draws holds,
+// runs of one quad and alpha and single ones, ties at halves, some off the
+// screen.
+TEST_F(ParticlesTest, EverySparkIsDrawnWhereItMovedInListOrder) {
+    platform::Screen& screen = *game_.screen;
+    for (int q = 1; q <= 5; ++q) {
+        screen.sprite_create(q, 6 + q, 10, true);  // the drawn width tells the quads apart
+        screen.quad_create(q, q);
+    }
+    struct Drawn {
+        int x, y, width, alpha;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> expected;
+    for (int i = 0; i < 700; ++i) {
+        Particle& p = game().particles.add();
+        p.quad = 1 + (i / 40 + (i % 97 == 0 ? 2 : 0)) % 5;
+        p.x = -30 + (i * 37) % 1100 + (i % 4) * 0.25;
+        p.y = -15 + (i * 53) % 800 - (i % 3) * 0.5;
+        p.vx = 0.25;
+        p.vy = -0.5;
+        p.fade = (i / 60) * 20;
+        expected.push_back({nearest(p.x + 0.25), nearest(p.y - 0.5), 6 + p.quad, 255 - p.fade});
+    }
+    platform::DrawList list;
+    screen.internals().recording = &list;
+    update_particles(game());
+    screen.internals().recording = nullptr;
+    std::vector<Drawn> drawn;
+    for (const platform::DrawCommand& c : list.commands) drawn.push_back({c.dst.x, c.dst.y, c.dst.w, c.alpha});
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(ParticlesTest, ATrailSparkDrawsRadiusAngleThenXAndYJitterInThisOrder) {
