@@ -299,7 +299,7 @@ namespace {
 struct QuadLook {
     SpriteSlot* sprite = nullptr;
     const std::uint16_t* weights = nullptr;
-    int angle = 0;               // clockwise degrees, 0..359
+    int angle = 0;               // clockwise degrees within one turn (-359..359)
     int width = 0, height = 0;   // drawn size
     int alpha = 0;               // 1..255
 };
