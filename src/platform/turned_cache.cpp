@@ -75,6 +75,8 @@ void TurnedCache::renew(Entry& e) {
 void TurnedCache::keep(Entry& e, const Key& key, const Texels& src, Rect dst, int rows, int columns) {
     const std::size_t most = static_cast<std::size_t>(rows) * (2 + static_cast<std::size_t>(columns));
     if (row_room_.size() < static_cast<std::size_t>(rows)) row_room_.resize(static_cast<std::size_t>(rows));
+    // Rows the sampling leaves alone stay empty, never a former entry's.
+    std::fill_n(row_room_.begin(), rows, TurnedRow{});
     std::uint64_t at = 0;
     std::uint32_t* const words = take(most, at);
     const std::size_t samples = turned_samples(src, key.part, dst, key.turn, row_room_.data(), words + 2 * rows);

@@ -49,6 +49,10 @@ inline int saturate(double rounded) {
     return static_cast<int>(rounded);
 }
 
+// Values below this in size round to an int as they are: one test, and no
+// saturation, on the path every coordinate takes.
+constexpr double fits_int_below = 2147483647.0;
+
 }  // namespace detail
 
 // Any integer angle: below 0 add 360, above 360 subtract 360; 360 stays 360.
@@ -65,10 +69,7 @@ double distance(double x1, double y1, double x2, double y2);
 // Nearest integer, ties to the even neighbour. NaN gives 0; values beyond the
 // int range saturate, so no conversion is ever undefined.
 inline int nearest(double value) {
-    // Below 2^31 - 1 in size the rounded value fits an int as it is: one
-    // test, and no saturation, on the path every coordinate takes.
-    constexpr double fits_int_below = 2147483647.0;
-    if (std::fabs(value) < fits_int_below) {
+    if (std::fabs(value) < detail::fits_int_below) {
 #if defined(__SSE2__)
         // One conversion in the processor's rounding mode, which the game
         // never changes from its default: to nearest, ties to even.
@@ -91,10 +92,9 @@ struct Rounded {
 inline Rounded nearest(double x, double y) {
 #if defined(__SSE2__)
     // Both in one conversion while both fit, as on nearly every frame.
-    constexpr double fits_int_below = 2147483647.0;
     const __m128d v = _mm_set_pd(y, x);
     const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-    if (_mm_movemask_pd(_mm_cmplt_pd(size, _mm_set1_pd(fits_int_below))) == 3) {
+    if (_mm_movemask_pd(_mm_cmplt_pd(size, _mm_set1_pd(detail::fits_int_below))) == 3) {
         const __m128i r = _mm_cvtpd_epi32(v);
         return {_mm_cvtsi128_si32(r), _mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1))};
     }
