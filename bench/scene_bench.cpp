@@ -110,8 +110,9 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     std::array<platform::DrawList, 2> lists;
     impl.set_compose(false);
     SdlReference reference;
-    std::vector<Pixel> frame(1024 * 768, platform::opaque_black);
-    const platform::Target target{frame.data(), 1024, 768, 0, 768};
+    // laid out as the game's own frame
+    std::vector<Pixel> frame(static_cast<std::size_t>(platform::frame_pitch) * 768, platform::opaque_black);
+    const platform::Target target{frame.data(), 1024, 768, 0, 768, platform::frame_pitch};
     const std::vector<Pixel> source = floor_source();
     std::vector<Pixel> floor_frame(frame.size(), platform::opaque_black);
     platform::Screen* window = window_screen();
@@ -268,8 +269,9 @@ void compose_recorded(benchmark::State& state, const SceneSetup& setup) {
     scene.screen->internals().recording = &list;
     scene.step();
     scene.screen->internals().recording = nullptr;
-    std::vector<Pixel> frame(1024 * 768, platform::opaque_black);
-    const platform::Target target{frame.data(), 1024, 768, 0, 768};
+    // laid out as the game's own frame
+    std::vector<Pixel> frame(static_cast<std::size_t>(platform::frame_pitch) * 768, platform::opaque_black);
+    const platform::Target target{frame.data(), 1024, 768, 0, 768, platform::frame_pitch};
     platform::BandPool bands(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         bands.compose(target, list);

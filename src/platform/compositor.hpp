@@ -45,6 +45,7 @@ struct Target {
     int height = 0;
     int first_row = 0;
     int last_row = 0;
+    int pitch = 0;  // pixels from one row's start to the next's, at least width; 0: width
 };
 
 // Colour 0xBBGGRR of the game to an opaque frame pixel.

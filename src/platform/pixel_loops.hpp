@@ -46,7 +46,9 @@ inline Span clip(const Target& t, long long x, long long y, long long w, long lo
 
 inline bool empty(const Span& s) { return s.x0 >= s.x1 || s.y0 >= s.y1; }
 
-inline Pixel* row_of(const Target& t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * t.width; }
+inline std::ptrdiff_t pitch_of(const Target& t) { return t.pitch > 0 ? t.pitch : t.width; }
+
+inline Pixel* row_of(const Target& t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * pitch_of(t); }
 
 // The part of the source image a draw may read: the asked part within the image.
 inline bool valid_part(const Texels& src, const Rect& part) {

@@ -236,7 +236,7 @@ void Screen::sprite_grab(int id, int x, int y, int w, int h) {
     SDL_Rect seen;
     if (SDL_IntersectRect(&wanted, &frame, &seen) == SDL_TRUE) {
         for (int r = 0; r < seen.h; ++r) {
-            const Pixel* from = m.frame.data() + static_cast<std::size_t>(seen.y + r) * screen_width + seen.x;
+            const Pixel* from = &m.frame_at(seen.x, seen.y + r);
             std::uint8_t* to = image.at(seen.x - x, seen.y - y + r);
             for (int i = 0; i < seen.w; ++i, to += 4) {
                 to[0] = static_cast<std::uint8_t>(from[i] >> 16);
@@ -507,12 +507,14 @@ Image Screen::read_screen() {
     impl_->finish_drawing();
     Image image(screen_width, screen_height);
     std::uint8_t* to = image.rgba.data();
-    for (const Pixel p : impl_->frame) {
-        to[0] = static_cast<std::uint8_t>(p >> 16);
-        to[1] = static_cast<std::uint8_t>(p >> 8);
-        to[2] = static_cast<std::uint8_t>(p);
-        to[3] = 255;
-        to += 4;
+    for (int y = 0; y < screen_height; ++y) {
+        const Pixel* row = &impl_->frame_at(0, y);
+        for (int x = 0; x < screen_width; ++x, to += 4) {
+            to[0] = static_cast<std::uint8_t>(row[x] >> 16);
+            to[1] = static_cast<std::uint8_t>(row[x] >> 8);
+            to[2] = static_cast<std::uint8_t>(row[x]);
+            to[3] = 255;
+        }
     }
     return image;
 }
@@ -520,7 +522,7 @@ Image Screen::read_screen() {
 Color Screen::pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= screen_width || y >= screen_height) return 0;
     impl_->finish_drawing();
-    return game_colour(impl_->frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)]);
+    return game_colour(impl_->frame_at(x, y));
 }
 
 }  // namespace ombrast::platform

@@ -45,6 +45,16 @@ Box first_windowed_area();
 // The renderer that shows the frame in the window (renderer_choice.cpp).
 SDL_Renderer* create_presenting_renderer(SDL_Window* window);
 
+// --- the frame buffer ------------------------------------------------------
+// Pixels from one row of the frame to the next. A row of exactly 4 KB would
+// put every pixel at the same low twelve address bits as the one below it,
+// and the processor, matching loads against pending stores by those bits,
+// would hold each row's loads of a blend until the row above is stored
+// (sparks drawn over one another ran at half speed), and every row of a
+// sprite would fall into the same few cache sets. Sixteen pixels more (one
+// cache line) shift each row a line against the one above.
+constexpr int frame_pitch = screen_width + 16;
+
 // --- colours ---------------------------------------------------------------
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -130,9 +140,11 @@ struct Screen::Impl {
     SDL_Texture* shown = nullptr;      // streaming texture the frame is copied into
     bool session = false;
 
-    // The frame: screen_width x screen_height pixels, row after row.
+    // The frame: screen_height rows of screen_width pixels, frame_pitch
+    // pixels apart.
     std::vector<Pixel> frame;
-    Target frame_target() { return {frame.data(), screen_width, screen_height, 0, screen_height}; }
+    Target frame_target() { return {frame.data(), screen_width, screen_height, 0, screen_height, frame_pitch}; }
+    Pixel& frame_at(int x, int y) { return frame[static_cast<std::size_t>(y) * frame_pitch + static_cast<std::size_t>(x)]; }
     // When set, every draw on the screen is also appended here.
     DrawList* recording = nullptr;
     // Off for benchmarks that time the game without its drawing; they

@@ -55,7 +55,7 @@ std::unique_ptr<Screen> Screen::open(const DisplayOptions& options, std::string&
     impl->headless = options.headless;
     if (!sdl_session_acquire(options.headless, error)) return nullptr;
     impl->session = true;
-    impl->frame.assign(static_cast<std::size_t>(screen_width) * screen_height, opaque_black);
+    impl->frame.assign(static_cast<std::size_t>(frame_pitch) * screen_height, opaque_black);
     const bool opened = options.headless ? impl->open_headless(error) : impl->open_window(options.windowed, error);
     if (!opened) return nullptr;
     impl->use_draw_threads(chosen_draw_threads());
@@ -182,7 +182,7 @@ void Screen::Impl::pace() {
 
 // One texture update and one scaled copy: the window shows the frame buffer's pixels.
 void Screen::Impl::present() {
-    SDL_UpdateTexture(shown, nullptr, frame.data(), screen_width * static_cast<int>(sizeof(Pixel)));
+    SDL_UpdateTexture(shown, nullptr, frame.data(), frame_pitch * static_cast<int>(sizeof(Pixel)));
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);  // the whole window, so the bars stay black
     int out_w = 0;

@@ -187,7 +187,7 @@ __attribute__((target("avx2"))) void blend_disc_avx2(const Target& t, const std:
     Pixel* const top = row_of(t, y) + x;
     // A copy: the frame's pixels may alias an int, so the target's width
     // would otherwise be read again after every row's store.
-    const std::ptrdiff_t pitch = t.width;
+    const std::ptrdiff_t pitch = pitch_of(t);
     (weighted_run_avx2<disc_count[rows]>(top + static_cast<std::ptrdiff_t>(rows) * pitch + disc_first[rows],
                                          lanes + (rows * disc_size + disc_first[rows]) * 4, spread, by_257),
      ...);

@@ -248,7 +248,7 @@ TEST_P(FramesAgainstSdl, MatchSdlsSoftwareRenderer) {
     for (int y = 0; y < screen_height; ++y) {
         for (int x = 0; x < screen_width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * screen_width + x;
-            const Pixel ours = impl.frame[i];
+            const Pixel ours = impl.frame_at(x, y);
             const Pixel sdl = reference.pixels()[static_cast<std::size_t>(y) * reference.pitch_pixels() + x];
             int worst = 0;
             for (const int shift : {0, 8, 16}) {
@@ -281,7 +281,7 @@ TEST_P(FramesAgainstSdl, MatchSdlsSoftwareRenderer) {
     EXPECT_LE(large_diffs * 100, all) << "more than 1% of the frame differs by more than 2 levels";
     if (const char* dir = std::getenv("OMBRAST_COMPARE_DIR")) {
         const std::filesystem::path out(dir);
-        png_save((out / (fc.name + "_ours.png")).string(), as_image(impl.frame.data(), screen_width), true);
+        png_save((out / (fc.name + "_ours.png")).string(), as_image(impl.frame.data(), platform::frame_pitch), true);
         png_save((out / (fc.name + "_sdl.png")).string(), as_image(reference.pixels(), reference.pitch_pixels()), true);
     }
 }

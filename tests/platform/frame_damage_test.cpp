@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -14,15 +15,24 @@ namespace {
 constexpr int width = 1024;
 constexpr int height = 768;
 
-// Sources of every kind a draw can read: an opaque block, a soft sprite with
-// its per-alpha weights.
+// Sources of every kind a draw can read: an opaque block, a soft sprite and
+// a spark's disc with their per-alpha weights.
 struct Sources {
     std::vector<Pixel> block = std::vector<Pixel>(30 * 20, 0xff20a040u);
     std::vector<Pixel> soft = std::vector<Pixel>(10 * 10);
+    std::vector<Pixel> disc = std::vector<Pixel>(10 * 10, 0);
     std::vector<std::uint16_t> weights;
+    std::vector<std::uint16_t> disc_weights;
     Sources() {
         for (int i = 0; i < 100; ++i) soft[static_cast<std::size_t>(i)] = (static_cast<Pixel>(i * 2 + 40) << 24) | 0x00e0c010u;
         make_weights({soft.data(), 10, 10}, 200, weights);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                const int dx = 2 * x - 9, dy = 2 * y - 9;
+                if (dx * dx + dy * dy <= 81) disc[static_cast<std::size_t>(y * 10 + x)] = 0xc040a0c0u;
+            }
+        }
+        make_weights({disc.data(), 10, 10}, 150, disc_weights);
     }
 };
 
@@ -40,7 +50,7 @@ std::vector<DrawCommand> random_frame(std::mt19937& rng, const Sources& s, std::
         DrawCommand c;
         const int x = pick(-60, width + 20);
         const int y = pick(-60, height + 20);
-        switch (pick(0, 5)) {
+        switch (pick(0, 6)) {
             case 0:
                 c.kind = DrawCommand::Kind::fill;
                 c.dst = {x, y, pick(1, 90), pick(1, 90)};
@@ -60,12 +70,15 @@ std::vector<DrawCommand> random_frame(std::mt19937& rng, const Sources& s, std::
                 c.dst = {x, y, 30, 20};
                 break;
             case 3:
+            case 5: {
+                const bool disc = pick(0, 1) == 1;  // the spark's own loop, or any sprite's
                 c.kind = DrawCommand::Kind::blend;
-                c.src = {s.soft.data(), 10, 10};
+                c.src = {disc ? s.disc.data() : s.soft.data(), 10, 10};
                 c.part = {0, 0, 10, 10};
                 c.dst = {x, y, 10, 10};
-                c.weights = s.weights.data();
+                c.weights = disc ? s.disc_weights.data() : s.weights.data();
                 break;
+            }
             case 4:
                 c.kind = DrawCommand::Kind::turned;
                 c.src = {s.block.data(), 30, 20};
@@ -113,6 +126,37 @@ TEST(FrameDamageTest, ClearingOnlyTheTouchedCellsGivesTheWholeClearsPixels) {
         ASSERT_EQ(kept, fresh) << "frame " << f;
     }
     EXPECT_GT(partial_clears, 20);
+}
+
+// The frame's rows lie further apart in memory than they are wide: every
+// kind of draw must find its rows by the pitch and never write between them.
+TEST(FramePitch, RowsLaidOutFurtherApartGetTheSamePixelsAndTheGapsStayUntouched) {
+    const Sources sources;
+    std::mt19937 rng(11);
+    constexpr int pitch = width + 16;
+    constexpr Pixel gap = 0x12345678u;
+    std::vector<Pixel> tight(width * height, opaque_black);
+    std::vector<Pixel> spread(static_cast<std::size_t>(pitch) * height, gap);
+    const Target tight_target{tight.data(), width, height, 0, height};
+    const Target spread_target{spread.data(), width, height, 0, height, pitch};
+    fill_rect(spread_target, {0, 0, width, height}, opaque_black);
+    FrameDamage damage;
+    TurnedCache tight_turns;
+    TurnedCache spread_turns;
+    std::vector<Point> points;
+    for (int f = 0; f < 12; ++f) {
+        for (DrawCommand c : random_frame(rng, sources, points)) {
+            damage.note(c, points.data());
+            run_command(tight_target, c, points.data(), damage.cleared().data(), tight_turns);
+            run_command(spread_target, c, points.data(), damage.cleared().data(), spread_turns);
+        }
+        for (int y = 0; y < height; ++y) {
+            const Pixel* a = &tight[static_cast<std::size_t>(y) * width];
+            const Pixel* b = &spread[static_cast<std::size_t>(y) * pitch];
+            ASSERT_TRUE(std::equal(a, a + width, b)) << "frame " << f << ", row " << y;
+            ASSERT_TRUE(std::all_of(b + width, b + pitch, [](Pixel p) { return p == gap; })) << "frame " << f << ", row " << y;
+        }
+    }
 }
 
 TEST(FrameDamageTest, OnlyARepeatedWholeClearOfAKnownFrameIsCutDown) {
