@@ -102,6 +102,10 @@ void blend_turned_plain(const Target& t, const Texels& src, Rect part, Rect dst,
 // shots are drawn so.
 void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>& out);
 void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y);
+// The part of the weighted sprite (width x height) with its top left at x, y:
+// exactly the pixels of blend_scaled at the part's own size. A part not
+// wholly within the sprite draws nothing.
+void blend_weighted_part(const Target& t, const std::uint16_t* weights, int width, int height, Rect part, int x, int y);
 // The same weighted sprite blended at each of count top-left corners, in order.
 void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width, int height, const Point* at,
                        std::size_t count);

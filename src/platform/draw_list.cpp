@@ -44,7 +44,7 @@ void run_command(const Target& target, const DrawCommand& c, const Point* points
         case DrawCommand::Kind::copy: copy_opaque(target, c.src, c.part, c.dst.x, c.dst.y); break;
         case DrawCommand::Kind::blend:
             if (c.weights != nullptr) {
-                blend_weighted(target, c.weights, c.src.width, c.src.height, c.dst.x, c.dst.y);
+                blend_weighted_part(target, c.weights, c.src.width, c.src.height, c.part, c.dst.x, c.dst.y);
             } else {
                 blend_scaled(target, c.src, c.part, c.dst, c.alpha);
             }

@@ -36,7 +36,7 @@ void FrameDamage::note(DrawCommand& c, const Point* points) {
         case DrawCommand::Kind::copy: touch(d.x, d.y, d.x + static_cast<long long>(c.part.w), d.y + static_cast<long long>(c.part.h)); return;
         case DrawCommand::Kind::blend:
             if (c.weights != nullptr) {
-                touch(d.x, d.y, d.x + static_cast<long long>(c.src.width), d.y + static_cast<long long>(c.src.height));
+                touch(d.x, d.y, d.x + static_cast<long long>(c.part.w), d.y + static_cast<long long>(c.part.h));
                 return;
             }
             break;

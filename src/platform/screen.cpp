@@ -215,7 +215,7 @@ void blit(Screen::Impl& m, int id, int x, int y, bool keyed) {
     DrawCommand c = source_command(*s, keyed ? DrawCommand::Kind::blend : DrawCommand::Kind::copy);
     c.part = {part.x, part.y, part.w, part.h};
     c.dst = {x + shift_x, y + shift_y, part.w, part.h};
-    if (keyed && part.w == s->image.width && part.h == s->image.height) c.weights = m.weights_of(*s, 255);
+    if (keyed) c.weights = m.weights_of(*s, 255);
     m.draw(c);
 }
 

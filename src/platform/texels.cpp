@@ -19,9 +19,10 @@ void keyed_texels(const Image& image, Color key, std::vector<Pixel>& out) {
 
 namespace {
 
-// Sparks, shots, the HUD's digits and the enemies are far below this; the
-// boss, the previews and the banner are drawn straight from their texels.
-constexpr int max_weighted_pixels = 64 * 64;
+// Sparks, shots, the enemies and the HUD's digit strips (275 x 50, a digit
+// cut from them at a time) are made ready at 8 bytes a pixel; the boss, the
+// previews and the banner are drawn straight from their texels.
+constexpr int max_weighted_pixels = 300 * 50;
 // Sparks and shots fade through every alpha: sprites this small are made
 // ready for all of them at once (at most 512 KB), so that fading allocates
 // nothing.

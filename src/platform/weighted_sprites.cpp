@@ -202,29 +202,30 @@ constexpr int spark_width = 10;
 namespace {
 
 #if defined(OMBRAST_AVX2_LOOPS)
-// One draw of the sprite on an AVX2 processor: its disc laid out at compile
-// time when it is a whole spark, rows of ten for a spark cut at the side, any
-// rows else. Inlined into its callers, which then call the loops directly.
-[[gnu::always_inline]] inline void blend_one_avx2(const Target& t, const std::uint16_t* lanes, bool disc, int width,
-                                                  int height, int x, int y) {
-    const Span s = clip(t, x, y, width, height);
+// One draw of w x h pixels of the sprite (stride pixels a row, lanes at the
+// first drawn pixel) on an AVX2 processor: its disc laid out at compile time
+// when it is a whole spark, rows of ten for a spark cut at the side, any rows
+// else. Inlined into its callers, which then call the loops directly.
+[[gnu::always_inline]] inline void blend_one_avx2(const Target& t, const std::uint16_t* lanes, bool disc, int stride,
+                                                  int w, int h, int x, int y) {
+    const Span s = clip(t, x, y, w, h);
     if (empty(s)) return;
-    const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == width && s.y1 - s.y0 == height;
+    const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == w && s.y1 - s.y0 == h;
     if (whole && disc) {
         blend_disc_avx2(t, lanes, x, y, std::make_index_sequence<disc_size>{});
-    } else if (width == spark_width && s.x1 - s.x0 == spark_width) {
-        blend_weighted_avx2<spark_width>(t, lanes, width, s, x, y);
+    } else if (stride == spark_width && s.x1 - s.x0 == spark_width) {
+        blend_weighted_avx2<spark_width>(t, lanes, stride, s, x, y);
     } else {
-        blend_weighted_avx2<0>(t, lanes, width, s, x, y);
+        blend_weighted_avx2<0>(t, lanes, stride, s, x, y);
     }
 }
 #endif
 
-void blend_one_rows(const Target& t, const std::uint16_t* lanes, int width, int height, int x, int y) {
-    const Span s = clip(t, x, y, width, height);
+void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y) {
+    const Span s = clip(t, x, y, w, h);
     if (empty(s)) return;
     for (int py = s.y0; py < s.y1; ++py) {
-        const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
+        const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (s.x0 - x)) * 4;
         blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
     }
 }
@@ -236,11 +237,31 @@ void blend_weighted(const Target& t, const std::uint16_t* weights, int width, in
     const std::uint16_t* const lanes = weights + header_lanes;
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
-        blend_one_avx2(t, lanes, weights[0] == spark_disc, width, height, x, y);
+        blend_one_avx2(t, lanes, weights[0] == spark_disc, width, width, height, x, y);
         return;
     }
 #endif
-    blend_one_rows(t, lanes, width, height, x, y);
+    blend_one_rows(t, lanes, width, width, height, x, y);
+}
+
+void blend_weighted_part(const Target& t, const std::uint16_t* weights, int width, int height, Rect part, int x, int y) {
+    if (weights == nullptr || part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 || part.x + part.w > width ||
+        part.y + part.h > height) {
+        return;
+    }
+    if (part.w == width && part.h == height) {
+        blend_weighted(t, weights, width, height, x, y);
+        return;
+    }
+    const std::uint16_t* const lanes =
+        weights + header_lanes + (static_cast<std::size_t>(part.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(part.x)) * 4;
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (has_avx2()) {
+        blend_one_avx2(t, lanes, false, width, part.w, part.h, x, y);
+        return;
+    }
+#endif
+    blend_one_rows(t, lanes, width, part.w, part.h, x, y);
 }
 
 void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width, int height, const Point* at,
@@ -250,11 +271,11 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         const bool disc = weights[0] == spark_disc;
-        for (std::size_t i = 0; i < count; ++i) blend_one_avx2(t, lanes, disc, width, height, at[i].x, at[i].y);
+        for (std::size_t i = 0; i < count; ++i) blend_one_avx2(t, lanes, disc, width, width, height, at[i].x, at[i].y);
         return;
     }
 #endif
-    for (std::size_t i = 0; i < count; ++i) blend_one_rows(t, lanes, width, height, at[i].x, at[i].y);
+    for (std::size_t i = 0; i < count; ++i) blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y);
 }
 
 }  // namespace ombrast::platform

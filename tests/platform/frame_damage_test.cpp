@@ -71,11 +71,12 @@ std::vector<DrawCommand> random_frame(std::mt19937& rng, const Sources& s, std::
                 break;
             case 3:
             case 5: {
-                const bool disc = pick(0, 1) == 1;  // the spark's own loop, or any sprite's
+                // the spark's own loop, or any sprite's, whole or a part of it
+                const bool disc = pick(0, 1) == 1;
                 c.kind = DrawCommand::Kind::blend;
                 c.src = {disc ? s.disc.data() : s.soft.data(), 10, 10};
-                c.part = {0, 0, 10, 10};
-                c.dst = {x, y, 10, 10};
+                c.part = disc || pick(0, 1) == 0 ? Rect{0, 0, 10, 10} : Rect{pick(0, 4), pick(0, 4), pick(1, 6), pick(1, 6)};
+                c.dst = {x, y, c.part.w, c.part.h};
                 c.weights = disc ? s.disc_weights.data() : s.weights.data();
                 break;
             }

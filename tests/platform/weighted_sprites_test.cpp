@@ -64,5 +64,33 @@ TEST(WeightedSprites, BlendLikeTheirTexels) {
     }
 }
 
+// A part cut from a wider sprite (a digit from its strip): every width of the
+// row's paths, at the strip's edges, cut by the frame's edges, and parts not
+// wholly within the sprite, which draw nothing, as blend_scaled draws nothing.
+TEST(WeightedSprites, PartsBlendLikeTheSamePartsOfTheirTexels) {
+    Random rng(21);
+    constexpr int w = 40, h = 12;
+    const std::vector<Pixel> texels = random_pixels(rng, static_cast<std::size_t>(w * h));
+    const Texels src{texels.data(), w, h};
+    const Rect parts[] = {{0, 0, w, h},   {25, 0, 9, h},  {31, 2, 9, 10}, {0, 0, 1, 1},  {13, 5, 17, 3},
+                          {3, 1, 2, 11},  {-1, 0, 5, 5},  {36, 0, 5, 5},  {0, 10, 5, 3}, {4, 4, 0, 3}};
+    for (const int alpha : {100, 255}) {
+        std::vector<std::uint16_t> weights;
+        make_weights(src, static_cast<unsigned>(alpha), weights);
+        for (const Rect& part : parts) {
+            std::vector<Pixel> a = random_pixels(rng, 64 * 64);
+            for (Pixel& p : a) p |= opaque_black;
+            std::vector<Pixel> b = a;
+            const Target ta{a.data(), 64, 64, 0, 64};
+            const Target tb{b.data(), 64, 64, 0, 64};
+            for (const Point at : {Point{5, 5}, Point{50, 41}, Point{-4, 60}, Point{58, -2}}) {
+                blend_weighted_part(ta, weights.data(), w, h, part, at.x, at.y);
+                blend_scaled(tb, src, part, {at.x, at.y, part.w, part.h}, alpha);
+            }
+            EXPECT_EQ(a, b) << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h << ", alpha " << alpha;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ombrast::platform
