@@ -5,8 +5,9 @@
 // draw list, the same list through SDL's software renderer, the pixel floor
 // (as many pixels blended by one loop over contiguous memory), heap
 // allocations per frame, and the window's present (only where there is a
-// display). Times are milliseconds per frame, taken warm as the game runs
-// (see the loop); "/16.7" figures are ratios to a 60 Hz frame. The argument
+// display). Times are milliseconds per frame, taken warm as the game runs:
+// each of them over a run of frames in a row whose first frames are not
+// timed (see the loop); "/16.7" figures are ratios to a 60 Hz frame. The argument
 // after the scene's name is the number of threads our drawing composes bands
 // with: one, and the machine's cores up to four (OMBRAST_DRAW_THREADS forces
 // the number).
@@ -38,7 +39,11 @@ using platform::DrawCommand;
 using platform::Pixel;
 
 constexpr double frame_ms = 1000.0 / 60.0;
-constexpr int timed_frames = 3;  // per copy of the scene and loop
+// Each measure's run of frames a loop: the first ones warm what the rest of
+// the loop pushed out of the caches, the others are timed.
+constexpr int untimed_frames = 2;
+constexpr int timed_frames = 4;
+constexpr int run_frames = untimed_frames + timed_frames;
 
 double ms_since(Clock::time_point& t) {
     const Clock::time_point now = Clock::now();
@@ -106,8 +111,8 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     }
     twin.screen->internals().set_compose(false);
     platform::Screen::Impl& impl = scene.screen->internals();
-    // This frame's draw list and the last one's, recorded in turn.
-    std::array<platform::DrawList, 2> lists;
+    // The draw lists of one run of frames, in the order played.
+    std::array<platform::DrawList, run_frames> lists;
     impl.set_compose(false);
     SdlReference reference;
     // laid out as the game's own frame
@@ -126,45 +131,46 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
         list.points.reserve(list.points.size() * 2);
         bands.compose(target, list);  // as the game's screen has by now: the ring of kept turns allocated
     }
-    std::size_t latest = 1;
     twin.step();
     whole.step();
     if (std::getenv("OMBRAST_TRACE_ALLOCATIONS") != nullptr) trace_allocations(20);
     std::uint64_t allocs = 0;
     for (auto _ : state) {
-        const platform::DrawList& last = lists[latest];
-        latest ^= 1;
-        platform::DrawList& list = lists[latest];
-        list.clear();
-        impl.recording = &list;
         const std::uint64_t a0 = allocations();
-        // The game's own frames come several in a row, as the game plays
-        // them; the first of each copy's run is not timed, and each replay
-        // below is timed after the last frame's list was replayed untimed:
-        // both pay for what the rest of this loop pushed out of the caches,
-        // and the turns kept for us are those of the frames before, as in
-        // the game.
-        whole.step();
+        // Every measure takes a run of frames in a row, as the game plays and
+        // draws them, and does not time the run's first frames: they pay for
+        // what the rest of this loop pushed out of the caches (after SDL's
+        // replay our next frame takes twice as long, the one after a tenth
+        // longer, then they settle). The turns kept for us are those of the
+        // frames before, as in the game.
+        for (int i = 0; i < untimed_frames; ++i) whole.step();
         Clock::time_point t = Clock::now();
         for (int i = 0; i < timed_frames; ++i) whole.step();
         game += ms_since(t);
-        twin.step();
+        for (int i = 0; i < untimed_frames; ++i) twin.step();
         t = Clock::now();
         for (int i = 0; i < timed_frames; ++i) twin.step();
         sim += ms_since(t);
-        scene.step();
-        bands.compose(target, last);
+        for (platform::DrawList& list : lists) {
+            list.clear();
+            impl.recording = &list;
+            scene.step();
+        }
+        // Each list's clear refills what the one before drew, and our frame
+        // holds the last run's last list.
+        for (int i = 0; i < untimed_frames; ++i) bands.compose(target, lists[static_cast<std::size_t>(i)]);
         t = Clock::now();
-        bands.compose(target, list);
+        for (int i = untimed_frames; i < run_frames; ++i) bands.compose(target, lists[static_cast<std::size_t>(i)]);
         ours += ms_since(t);
         allocs += allocations() - a0;
         trace_allocations(0);
-        reference.replay(last);
+        for (int i = 0; i < untimed_frames; ++i) reference.replay(lists[static_cast<std::size_t>(i)]);
         t = Clock::now();
-        reference.replay(list);
+        for (int i = untimed_frames; i < run_frames; ++i) reference.replay(lists[static_cast<std::size_t>(i)]);
         sdl += ms_since(t);
-        const long long pixels = blended_pixels(list);
-        blend_floor(floor_frame, source, pixels);
+        long long pixels = 0;
+        for (int i = untimed_frames; i < run_frames; ++i) pixels += blended_pixels(lists[static_cast<std::size_t>(i)]);
+        blend_floor(floor_frame, source, pixels / timed_frames);
         t = Clock::now();
         blend_floor(floor_frame, source, pixels);
         floor += ms_since(t);
@@ -175,26 +181,26 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
             present += ms_since(t);
         }
     }
-    const double frames = static_cast<double>(state.iterations());
-    const double played = frames * timed_frames;
+    const double iterations = static_cast<double>(state.iterations());
+    const double frames = iterations * timed_frames;  // timed, per measure
     Game& g = *scene.game;
     state.counters["enemies"] = static_cast<double>(g.entities.count());
     state.counters["shots"] = static_cast<double>(g.shots.count());
     state.counters["sparks"] = static_cast<double>(g.particles.count());
     state.counters["threads"] = bands.threads();
-    state.counters["sim_ms"] = sim / played;
+    state.counters["sim_ms"] = sim / frames;
     state.counters["ours_ms"] = ours / frames;
     state.counters["sdl_ms"] = sdl / frames;
     state.counters["floor_ms"] = floor / frames;
     state.counters["ours/sdl"] = ours / sdl;
     state.counters["ours/floor"] = floor > 0 ? ours / floor : 0;
-    state.counters["game_ms"] = game / played;
-    state.counters["frame/16.7"] = game / played / frame_ms;
-    // over every frame the three copies played, and our replays
-    state.counters["allocs/frame"] = static_cast<double>(allocs) / (frames * (2 * (timed_frames + 1) + 1));
+    state.counters["game_ms"] = game / frames;
+    state.counters["frame/16.7"] = game / frames / frame_ms;
+    // over every frame the three copies played, and our composing of the recorded ones
+    state.counters["allocs/frame"] = static_cast<double>(allocs) / (iterations * 4 * run_frames);
     if (window != nullptr) {
-        state.counters["present_ms"] = present / frames;
-        state.counters["window/16.7"] = (game / played + present / frames) / frame_ms;
+        state.counters["present_ms"] = present / iterations;  // one present a loop
+        state.counters["window/16.7"] = (game / frames + present / iterations) / frame_ms;
     }
 }
 
