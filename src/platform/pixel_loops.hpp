@@ -50,10 +50,14 @@ inline std::ptrdiff_t pitch_of(const Target& t) { return t.pitch > 0 ? t.pitch :
 
 inline Pixel* row_of(const Target& t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * pitch_of(t); }
 
+// A part of at least one pixel wholly within an image of width x height.
+inline bool part_within(const Rect& part, int width, int height) {
+    return part.w > 0 && part.h > 0 && part.x >= 0 && part.y >= 0 && part.x + part.w <= width && part.y + part.h <= height;
+}
+
 // The part of the source image a draw may read: the asked part within the image.
 inline bool valid_part(const Texels& src, const Rect& part) {
-    return src.pixels != nullptr && part.w > 0 && part.h > 0 && part.x >= 0 && part.y >= 0 &&
-           part.x + part.w <= src.width && part.y + part.h <= src.height;
+    return src.pixels != nullptr && part_within(part, src.width, src.height);
 }
 
 inline const Pixel* texel_row(const Texels& src, int y) { return src.pixels + static_cast<std::ptrdiff_t>(y) * src.width; }

@@ -185,7 +185,7 @@ __attribute__((target("avx2"))) void blend_disc_avx2(const Target& t, const std:
                                             6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i by_257 = _mm256_set1_epi16(257);
     Pixel* const top = row_of(t, y) + x;
-    // A copy: the frame's pixels may alias an int, so the target's width
+    // A copy: the frame's pixels may alias an int, so the target's pitch
     // would otherwise be read again after every row's store.
     const std::ptrdiff_t pitch = pitch_of(t);
     (weighted_run_avx2<disc_count[rows]>(top + static_cast<std::ptrdiff_t>(rows) * pitch + disc_first[rows],
@@ -245,10 +245,7 @@ void blend_weighted(const Target& t, const std::uint16_t* weights, int width, in
 }
 
 void blend_weighted_part(const Target& t, const std::uint16_t* weights, int width, int height, Rect part, int x, int y) {
-    if (weights == nullptr || part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 || part.x + part.w > width ||
-        part.y + part.h > height) {
-        return;
-    }
+    if (weights == nullptr || !part_within(part, width, height)) return;
     if (part.w == width && part.h == height) {
         blend_weighted(t, weights, width, height, x, y);
         return;
