@@ -88,7 +88,7 @@ std::vector<Pixel> floor_source() {
 }
 
 // The pixel floor: n pixels blended by one loop over contiguous memory.
-void blend_floor(std::vector<Pixel>& frame, const std::vector<Pixel>& source, long long n) {
+void blend_floor(platform::LargeBuffer<Pixel>& frame, const std::vector<Pixel>& source, long long n) {
     while (n > 0) {
         const int run = static_cast<int>(std::min<long long>(n, static_cast<long long>(source.size())));
         platform::blend_row(frame.data(), source.data(), run, 255);
@@ -115,11 +115,11 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     std::array<platform::DrawList, run_frames> lists;
     impl.set_compose(false);
     SdlReference reference;
-    // laid out as the game's own frame
-    std::vector<Pixel> frame(static_cast<std::size_t>(platform::frame_pitch) * 768, platform::opaque_black);
+    // laid out as the game's own frame, in the same memory
+    platform::LargeBuffer<Pixel> frame(static_cast<std::size_t>(platform::frame_pitch) * 768, platform::opaque_black);
     const platform::Target target{frame.data(), 1024, 768, 0, 768, platform::frame_pitch};
     const std::vector<Pixel> source = floor_source();
-    std::vector<Pixel> floor_frame(frame.size(), platform::opaque_black);
+    platform::LargeBuffer<Pixel> floor_frame(frame.size(), platform::opaque_black);
     platform::Screen* window = window_screen();
     platform::BandPool bands(static_cast<int>(state.range(0)));
 
@@ -275,8 +275,8 @@ void compose_recorded(benchmark::State& state, const SceneSetup& setup) {
     scene.screen->internals().recording = &list;
     scene.step();
     scene.screen->internals().recording = nullptr;
-    // laid out as the game's own frame
-    std::vector<Pixel> frame(static_cast<std::size_t>(platform::frame_pitch) * 768, platform::opaque_black);
+    // laid out as the game's own frame, in the same memory
+    platform::LargeBuffer<Pixel> frame(static_cast<std::size_t>(platform::frame_pitch) * 768, platform::opaque_black);
     const platform::Target target{frame.data(), 1024, 768, 0, 768, platform::frame_pitch};
     platform::BandPool bands(static_cast<int>(state.range(0)));
     for (auto _ : state) {

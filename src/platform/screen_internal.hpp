@@ -23,6 +23,7 @@
 #include "platform/frame_damage.hpp"
 #include "platform/image.hpp"
 #include "platform/input.hpp"
+#include "platform/large_buffer.hpp"
 #include "platform/layout_internal.hpp"
 #include "platform/scancodes_internal.hpp"
 #include "platform/screen.hpp"
@@ -142,7 +143,7 @@ struct Screen::Impl {
 
     // The frame: screen_height rows of screen_width pixels, frame_pitch
     // pixels apart.
-    std::vector<Pixel> frame;
+    LargeBuffer<Pixel> frame;
     Target frame_target() { return {frame.data(), screen_width, screen_height, 0, screen_height, frame_pitch}; }
     Pixel& frame_at(int x, int y) { return frame[static_cast<std::size_t>(y) * frame_pitch + static_cast<std::size_t>(x)]; }
     // When set, every draw on the screen is also appended here.

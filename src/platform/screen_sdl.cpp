@@ -55,7 +55,7 @@ std::unique_ptr<Screen> Screen::open(const DisplayOptions& options, std::string&
     impl->headless = options.headless;
     if (!sdl_session_acquire(options.headless, error)) return nullptr;
     impl->session = true;
-    impl->frame.assign(static_cast<std::size_t>(frame_pitch) * screen_height, opaque_black);
+    impl->frame = LargeBuffer<Pixel>(static_cast<std::size_t>(frame_pitch) * screen_height, opaque_black);
     const bool opened = options.headless ? impl->open_headless(error) : impl->open_window(options.windowed, error);
     if (!opened) return nullptr;
     impl->use_draw_threads(chosen_draw_threads());

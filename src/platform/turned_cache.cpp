@@ -55,7 +55,7 @@ TurnedCache::Entry* TurnedCache::set_of(const Key& key) {
 }
 
 std::uint32_t* TurnedCache::take(std::size_t words, std::uint64_t& at) {
-    if (ring_.empty()) ring_.assign(room_, 0);
+    if (ring_.empty()) ring_ = LargeBuffer<std::uint32_t>(room_, 0);
     at = head_;
     if (at % room_ + words > room_) at += room_ - at % room_;  // on from the ring's start
     head_ = at + words;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/compositor.hpp"
+#include "platform/large_buffer.hpp"
 
 namespace ombrast::platform {
 
@@ -70,7 +71,7 @@ private:
     void draw(const Target& t, const Entry& e, int x, int y, unsigned alpha) const;
 
     std::size_t room_;
-    std::vector<std::uint32_t> ring_;
+    LargeBuffer<std::uint32_t> ring_;
     std::uint64_t head_ = 0;  // ring position the next entry starts at, counted ever
     std::vector<Entry> entries_;  // two ways per set, chosen by the key's hash
     std::vector<TurnedRow> row_room_;  // the rows of an entry being kept

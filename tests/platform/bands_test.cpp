@@ -38,7 +38,7 @@ std::vector<std::vector<Pixel>> played_frames(int threads) {
             in.mouse_y = 520;
             g.input.feed(in);
             run_frame(g);
-            frames.push_back(impl.frame);
+            frames.emplace_back(impl.frame.begin(), impl.frame.end());
         }
     };
     play(2);
