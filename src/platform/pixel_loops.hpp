@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/compositor.hpp"
 
@@ -58,6 +59,22 @@ inline bool part_within(const Rect& part, int width, int height) {
 // The part of the source image a draw may read: the asked part within the image.
 inline bool valid_part(const Texels& src, const Rect& part) {
     return src.pixels != nullptr && part_within(part, src.width, src.height);
+}
+
+// The frame's rows lie a page apart, and the processor's own prefetching does
+// not follow a draw from one row down to the next: the loops over the rows of
+// a large sprite or a kept turn ask for the row this far below the one they
+// blend (two is best at waves 10 to 300; a spark's rows are too few).
+inline constexpr int rows_ahead = 2;
+
+// Asks for the cache lines of n frame pixels from p, to be written.
+inline void prefetch_pixels(const Pixel* p, int n) {
+    if (n <= 0) return;
+    constexpr std::uintptr_t line = 64;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(p + n - 1) & ~(line - 1);
+    for (std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) & ~(line - 1); a <= last; a += line) {
+        __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
+    }
 }
 
 inline const Pixel* texel_row(const Texels& src, int y) { return src.pixels + static_cast<std::ptrdiff_t>(y) * src.width; }

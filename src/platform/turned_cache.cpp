@@ -39,6 +39,17 @@ __attribute__((target("avx2"))) void blend_kept_row_avx2(Pixel* dst, const Pixel
 }
 #endif
 
+// The frame pixels row r of a kept entry drawn at x, y will blend, where they
+// lie wholly in the target.
+void prefetch_kept_row(const Target& t, const std::uint32_t* words, int r, int x, int y) {
+    const long long py = static_cast<long long>(y) + r;
+    const long long px = static_cast<long long>(x) + words[2 * r];
+    const int n = static_cast<int>(words[2 * r + 1]);
+    if (py >= t.first_row && py < t.last_row && px >= 0 && px + n <= t.width) {
+        prefetch_pixels(row_of(t, static_cast<int>(py)) + px, n);
+    }
+}
+
 }  // namespace
 
 TurnedCache::TurnedCache(std::size_t room) : room_(std::max<std::size_t>(room, 64)) {}
@@ -97,6 +108,7 @@ void TurnedCache::draw(const Target& target, const Entry& e, int x, int y, unsig
     const bool vector = has_avx2();
 #endif
     for (int r = 0; r < e.rows; ++r) {
+        if (r + rows_ahead < e.rows) prefetch_kept_row(t, words, r + rows_ahead, x, y);
         const int first = static_cast<int>(words[2 * r]);
         const int n = static_cast<int>(words[2 * r + 1]);
         const int py = y + r;

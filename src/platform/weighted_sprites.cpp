@@ -147,6 +147,7 @@ __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& target, c
     const __m256i by_257 = _mm256_set1_epi16(257);
     const int n = fixed_width > 0 ? fixed_width : s.x1 - s.x0;
     for (int py = s.y0; py < s.y1; ++py) {
+        if (fixed_width == 0 && py + rows_ahead < s.y1) prefetch_pixels(row_of(t, py + rows_ahead) + s.x0, n);
         const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
         Pixel* dst = row_of(t, py) + s.x0;
         int i = 0;
