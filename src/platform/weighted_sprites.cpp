@@ -222,6 +222,28 @@ namespace {
 }
 #endif
 
+// A run of sparks comes in no spatial order, each one's rows far from the
+// last one's, so blend_weighted_at asks memory for the frame rows (the first
+// and last pixel of each) of the draw this many ahead of the one it blends
+// (the game's frame with ten rings a frame took 9 % less, wave 300 3-5 %,
+// when the machine was busy, and no more or less when it was quiet; one
+// ahead is as good, four too many). Only draws wholly in the target and no
+// taller than a shot are asked for.
+constexpr std::size_t draws_ahead = 2;
+constexpr int prefetched_height = 16;
+
+void prefetch_draw(const Target& t, int x, int y, int w, int h) {
+    if (h > prefetched_height || x < 0 || y < t.first_row || static_cast<long long>(x) + w > t.width ||
+        static_cast<long long>(y) + h > t.last_row) {
+        return;
+    }
+    const Pixel* row = row_of(t, y) + x;
+    for (int r = 0; r < h; ++r, row += pitch_of(t)) {
+        __builtin_prefetch(row, 1);
+        __builtin_prefetch(row + w - 1, 1);
+    }
+}
+
 void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y) {
     const Span s = clip(t, x, y, w, h);
     if (empty(s)) return;
@@ -269,11 +291,17 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         const bool disc = weights[0] == spark_disc;
-        for (std::size_t i = 0; i < count; ++i) blend_one_avx2(t, lanes, disc, width, width, height, at[i].x, at[i].y);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead].x, at[i + draws_ahead].y, width, height);
+            blend_one_avx2(t, lanes, disc, width, width, height, at[i].x, at[i].y);
+        }
         return;
     }
 #endif
-    for (std::size_t i = 0; i < count; ++i) blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead].x, at[i + draws_ahead].y, width, height);
+        blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y);
+    }
 }
 
 }  // namespace ombrast::platform
