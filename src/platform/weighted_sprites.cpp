@@ -233,7 +233,7 @@ constexpr std::size_t draws_ahead = 2;
 constexpr int prefetched_height = 16;
 
 void prefetch_draw(const Target& t, int x, int y, int w, int h) {
-    if (h > prefetched_height || x < 0 || y < t.first_row || static_cast<long long>(x) + w > t.width ||
+    if (w <= 0 || h > prefetched_height || x < 0 || y < t.first_row || static_cast<long long>(x) + w > t.width ||
         static_cast<long long>(y) + h > t.last_row) {
         return;
     }
