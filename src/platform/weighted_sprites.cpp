@@ -223,12 +223,12 @@ namespace {
 #endif
 
 // A run of sparks comes in no spatial order, each one's rows far from the
-// last one's, so blend_weighted_at asks memory for the frame rows (the first
-// and last pixel of each) of the draw this many ahead of the one it blends
-// (the game's frame with ten rings a frame took 9 % less, wave 300 3-5 %,
-// when the machine was busy, and no more or less when it was quiet; one
-// ahead is as good, four too many). Only draws wholly in the target and no
-// taller than a shot are asked for.
+// last one's, so blend_weighted_at asks memory for every cache line of the
+// rows of the draw this many ahead of the one it blends. In a busy minute the
+// game's frame with ten rings a frame took 9 % less and wave 300 3-5 % (half
+// that with each row's first line alone); in a quiet one nothing changed.
+// One ahead is as good, four too many. Only draws wholly in the target and
+// no taller than a shot are asked for.
 constexpr std::size_t draws_ahead = 2;
 constexpr int prefetched_height = 16;
 
@@ -238,10 +238,7 @@ void prefetch_draw(const Target& t, int x, int y, int w, int h) {
         return;
     }
     const Pixel* row = row_of(t, y) + x;
-    for (int r = 0; r < h; ++r, row += pitch_of(t)) {
-        __builtin_prefetch(row, 1);
-        __builtin_prefetch(row + w - 1, 1);
-    }
+    for (int r = 0; r < h; ++r, row += pitch_of(t)) prefetch_pixels(row, w);
 }
 
 void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y) {
