@@ -77,6 +77,14 @@ inline void prefetch_pixels(const Pixel* p, int n) {
     }
 }
 
+// The same for every row of the box of w x h pixels at x, y when it lies
+// wholly in the target; a box cut by the target is left to come as it comes.
+inline void prefetch_box(const Target& t, long long x, long long y, int w, int h) {
+    if (w <= 0 || h <= 0 || x < 0 || y < t.first_row || x + w > t.width || y + h > t.last_row) return;
+    const Pixel* row = row_of(t, static_cast<int>(y)) + x;
+    for (int r = 0; r < h; ++r, row += pitch_of(t)) prefetch_pixels(row, w);
+}
+
 inline const Pixel* texel_row(const Texels& src, int y) { return src.pixels + static_cast<std::ptrdiff_t>(y) * src.width; }
 
 #if defined(__SSE2__)

@@ -39,15 +39,9 @@ __attribute__((target("avx2"))) void blend_kept_row_avx2(Pixel* dst, const Pixel
 }
 #endif
 
-// The frame pixels row r of a kept entry drawn at x, y will blend, where they
-// lie wholly in the target.
+// The frame pixels row r of a kept entry drawn at x, y will blend.
 void prefetch_kept_row(const Target& t, const std::uint32_t* words, int r, int x, int y) {
-    const long long py = static_cast<long long>(y) + r;
-    const long long px = static_cast<long long>(x) + words[2 * r];
-    const int n = static_cast<int>(words[2 * r + 1]);
-    if (py >= t.first_row && py < t.last_row && px >= 0 && px + n <= t.width) {
-        prefetch_pixels(row_of(t, static_cast<int>(py)) + px, n);
-    }
+    prefetch_box(t, static_cast<long long>(x) + words[2 * r], static_cast<long long>(y) + r, static_cast<int>(words[2 * r + 1]), 1);
 }
 
 }  // namespace

@@ -233,12 +233,7 @@ constexpr std::size_t draws_ahead = 2;
 constexpr int prefetched_height = 16;
 
 void prefetch_draw(const Target& t, int x, int y, int w, int h) {
-    if (w <= 0 || h > prefetched_height || x < 0 || y < t.first_row || static_cast<long long>(x) + w > t.width ||
-        static_cast<long long>(y) + h > t.last_row) {
-        return;
-    }
-    const Pixel* row = row_of(t, y) + x;
-    for (int r = 0; r < h; ++r, row += pitch_of(t)) prefetch_pixels(row, w);
+    if (h <= prefetched_height) prefetch_box(t, x, y, w, h);
 }
 
 void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y) {
