@@ -116,6 +116,25 @@ TEST(GameData, TexturesFadeOutInsideTheirInscribedCircle) {
     }
 }
 
+// Tens of thousands of sparks are drawn a frame, and the compositor blends
+// only the disc inside a spark's outermost ring when that ring is empty.
+TEST(GameData, SparksLeaveTheOutermostRingOfTheirBoxEmpty) {
+    for (const char* name : {"P_Blue.png", "P_red.png", "P_yellow.png", "P_White.png", "P_Green.png"}) {
+        SCOPED_TRACE(name);
+        const auto img = load(name);
+        ASSERT_TRUE(img.has_value());
+        int ring = 0;
+        for (int y = 0; y < img->height; ++y) {
+            for (int x = 0; x < img->width; ++x) {
+                const bool edge = x == 0 || y == 0 || x == img->width - 1 || y == img->height - 1;
+                if (edge) ring = std::max(ring, int{img->at(x, y)[3]});
+            }
+        }
+        EXPECT_EQ(ring, 0);
+        EXPECT_TRUE(visible_near(*img, img->width / 2, img->height / 2, 1, false));
+    }
+}
+
 TEST(GameData, HitFlashIsTheWhiteSilhouetteOfItsBody) {
     for (const FlashPair& pair : flash_pairs) {
         SCOPED_TRACE(std::string(pair.body) + " / " + pair.flash);

@@ -19,6 +19,10 @@ platform::Image spark(Rgb c) {
     k.fill(circle(m, 2.2f), mix(c, white, 0.25f));
     k.fill(circle(m, 1.1f), mix(c, white, 0.8f));
     k.fade_outside_circle(spark_size * 0.5f, 1.5f);
+    // The fade leaves at most 2 % alpha in the outermost ring, which never
+    // shows; left empty, each of the tens of thousands of sparks a frame
+    // blends eight rows of eight pixels or fewer instead of ten of ten.
+    k.clear_border(1);
     return k.to_image();
 }
 

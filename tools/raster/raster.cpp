@@ -256,6 +256,15 @@ void Canvas::fade_outside_circle(float radius, float soft) {
     }
 }
 
+void Canvas::clear_border(int width) {
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (x >= width && y >= width && x < width_ - width && y < height_ - width) continue;
+            for (int i = 0; i < 4; ++i) px_[index(x, y) + static_cast<std::size_t>(i)] = 0;
+        }
+    }
+}
+
 void Canvas::draw(const Canvas& other, int ox, int oy, float opacity) {
     for (int y = 0; y < other.height_; ++y) {
         const int ty = y + oy;

@@ -105,6 +105,8 @@ public:
     void neon(const Sdf& stroke, Rgb colour, float halo = 3, float halo_strength = 0.55f);
     // Fades alpha to 0 towards the inscribed circle so that a turned image shows no square edge.
     void fade_outside_circle(float radius, float soft = 1.5f);
+    // Makes the outermost ring of pixels, width pixels deep, transparent.
+    void clear_border(int width);
     // Draws another canvas over this one with its top-left corner at (x, y).
     void draw(const Canvas& other, int x, int y, float opacity = 1);
 
