@@ -18,11 +18,14 @@ namespace {
 constexpr std::size_t header_lanes = 8;
 enum WeightedShape : std::uint16_t { any_shape = 0, spark_disc = 1 };
 
-// A spark is a disc in a 10 x 10 box: per row the first column and the count
-// of the texels that may change the frame.
+// A spark is a disc in a 10 x 10 box with its outermost ring empty: per row
+// the first column and the count of the texels that may change the frame.
 constexpr int disc_size = 10;
-constexpr std::array<int, disc_size> disc_first{3, 2, 1, 0, 0, 0, 0, 1, 2, 3};
-constexpr std::array<int, disc_size> disc_count{4, 6, 8, 10, 10, 10, 10, 8, 6, 4};
+constexpr std::array<int, disc_size> disc_first{0, 2, 1, 1, 1, 1, 1, 1, 2, 0};
+constexpr std::array<int, disc_size> disc_count{0, 6, 8, 8, 8, 8, 8, 8, 6, 0};
+// The box within it that holds the disc: its first row and column, and its side.
+constexpr int disc_inset = 1;
+constexpr int disc_side = 8;
 
 bool inside_disc(int x, int y) {
     const auto r = static_cast<std::size_t>(y);
@@ -232,8 +235,13 @@ namespace {
 constexpr std::size_t draws_ahead = 2;
 constexpr int prefetched_height = 16;
 
-void prefetch_draw(const Target& t, int x, int y, int w, int h) {
-    if (h <= prefetched_height) prefetch_box(t, x, y, w, h);
+// The part of a draw's box the sprite may change: a spark's disc, or all of it.
+Rect changed_part(bool disc, int w, int h) {
+    return disc ? Rect{disc_inset, disc_inset, disc_side, disc_side} : Rect{0, 0, w, h};
+}
+
+void prefetch_draw(const Target& t, Point at, const Rect& part) {
+    if (part.h <= prefetched_height) prefetch_box(t, static_cast<long long>(at.x) + part.x, static_cast<long long>(at.y) + part.y, part.w, part.h);
 }
 
 void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y) {
@@ -280,18 +288,19 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
                        std::size_t count) {
     if (weights == nullptr || width <= 0 || height <= 0) return;
     const std::uint16_t* const lanes = weights + header_lanes;
+    const bool disc = weights[0] == spark_disc;
+    const Rect changed = changed_part(disc, width, height);
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
-        const bool disc = weights[0] == spark_disc;
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead].x, at[i + draws_ahead].y, width, height);
+            if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
             blend_one_avx2(t, lanes, disc, width, width, height, at[i].x, at[i].y);
         }
         return;
     }
 #endif
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead].x, at[i + draws_ahead].y, width, height);
+        if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
         blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y);
     }
 }

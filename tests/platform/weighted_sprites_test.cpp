@@ -21,14 +21,15 @@ struct WeightedCase {
     std::vector<Pixel> texels;
 };
 
-// A spark's shape: a disc in a 10 x 10 box, transparent outside.
+// A spark's shape: a disc in a 10 x 10 box, transparent outside (and so in
+// the box's outermost ring).
 std::vector<Pixel> disc_pixels(Random& rng) {
     std::vector<Pixel> out = random_pixels(rng, 100);
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) {
             const int dx = 2 * x - 9;
             const int dy = 2 * y - 9;
-            if (dx * dx + dy * dy > 90) out[static_cast<std::size_t>(y * 10 + x)] &= 0x00ffffffu;
+            if (dx * dx + dy * dy > 74) out[static_cast<std::size_t>(y * 10 + x)] &= 0x00ffffffu;
         }
     }
     return out;
@@ -45,6 +46,8 @@ TEST(WeightedSprites, BlendLikeTheirTexels) {
     cases.push_back({"disc", 10, 10, disc_pixels(rng)});
     cases.push_back({"disc and a corner", 10, 10, disc_pixels(rng)});
     cases.back().texels[9] = 0xff123456u;
+    cases.push_back({"disc and a corner of its inner box", 10, 10, disc_pixels(rng)});
+    cases.back().texels[11] = 0x80654321u;
     for (const WeightedCase& c : cases) {
         const Texels src{c.texels.data(), c.w, c.h};
         for (const int alpha : {3, 100, 255}) {
