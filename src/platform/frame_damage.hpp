@@ -40,10 +40,12 @@ public:
         x1 = std::min<long long>(x1, frame_width);
         y1 = std::min<long long>(y1, frame_height);
         if (x0 >= x1 || y0 >= y1) return;
-        const int first_bit = static_cast<int>(x0 / cell_width);
-        const int bits = static_cast<int>((x1 - 1) / cell_width) - first_bit + 1;
-        const std::uint64_t columns = (bits >= 64 ? ~0ull : ((1ull << bits) - 1)) << first_bit;
-        for (auto row = y0 / cell_height; row <= (y1 - 1) / cell_height; ++row) touched_[static_cast<std::size_t>(row)] |= columns;
+        // Within the frame now, so unsigned: the divisions become shifts.
+        const auto first = static_cast<unsigned>(x0) / cell_width;
+        const auto last = static_cast<unsigned>(x1 - 1) / cell_width;  // at most 63 cells after first
+        const std::uint64_t columns = (~0ull >> (63 - (last - first))) << first;
+        const auto last_row = static_cast<unsigned>(y1 - 1) / cell_height;
+        for (auto row = static_cast<unsigned>(y0) / cell_height; row <= last_row; ++row) touched_[row] |= columns;
     }
     // The cells the last clear_cells refills, one word per row of cells.
     const CellRows& cleared() const { return cleared_; }
