@@ -27,6 +27,17 @@ constexpr std::array<int, disc_size> disc_count{0, 6, 8, 8, 8, 8, 8, 8, 6, 0};
 constexpr int disc_inset = 1;
 constexpr int disc_side = 8;
 
+constexpr bool disc_within_its_box() {
+    for (int r = 0; r < disc_size; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        if (disc_count[i] == 0) continue;
+        const bool row_inside = r >= disc_inset && r < disc_inset + disc_side;
+        if (!row_inside || disc_first[i] < disc_inset || disc_first[i] + disc_count[i] > disc_inset + disc_side) return false;
+    }
+    return true;
+}
+static_assert(disc_within_its_box(), "the look-ahead asks only for the disc's box");
+
 bool inside_disc(int x, int y) {
     const auto r = static_cast<std::size_t>(y);
     return x >= disc_first[r] && x < disc_first[r] + disc_count[r];
@@ -241,7 +252,8 @@ Rect changed_part(bool disc, int w, int h) {
 }
 
 void prefetch_draw(const Target& t, Point at, const Rect& part) {
-    if (part.h <= prefetched_height) prefetch_box(t, static_cast<long long>(at.x) + part.x, static_cast<long long>(at.y) + part.y, part.w, part.h);
+    if (part.h > prefetched_height) return;
+    prefetch_box(t, static_cast<long long>(at.x) + part.x, static_cast<long long>(at.y) + part.y, part.w, part.h);
 }
 
 void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y) {
