@@ -1,11 +1,11 @@
 #pragma once
 // The few large arrays that drawing reaches all over: the frame and the ring
-// of kept turns. The frame's rows lie a page apart, so a spark's eight rows
-// touch eight pages and a wave's sparks every one of the frame's 780: in pages
-// of 4 KB they need more address translations than the processor keeps at
-// hand, and sparks wait for them. A large buffer starts on a 2 MB boundary
-// and, where the system offers it, asks for pages of 2 MB (the frame then
-// takes two); elsewhere it is plain memory that works the same.
+// of kept turns. The frame's rows lie a page and a cache line apart, so a
+// spark's eight rows touch eight pages and a wave's sparks every one of the
+// frame's 780: in pages of 4 KB they need more address translations than the
+// processor keeps at hand, and sparks wait for them. A large buffer starts on
+// a 2 MB boundary and, where the system offers it, asks for pages of 2 MB
+// (the frame then takes two); elsewhere it is plain memory that works the same.
 
 #include <algorithm>
 #include <cstddef>

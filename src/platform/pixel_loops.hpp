@@ -61,10 +61,11 @@ inline bool valid_part(const Texels& src, const Rect& part) {
     return src.pixels != nullptr && part_within(part, src.width, src.height);
 }
 
-// The frame's rows lie a page apart, and the processor's own prefetching does
-// not follow a draw from one row down to the next: the loops over the rows of
-// a large sprite or a kept turn ask for the row this far below the one they
-// blend (two is best at waves 10 to 300; a spark's rows are too few).
+// The frame's rows lie a page and a cache line apart, and the processor's own
+// prefetching does not follow a draw from one row down to the next: the loops
+// over the rows of a large sprite or a kept turn ask for the row this far
+// below the one they blend (two is best at waves 10 to 300; a spark's rows
+// are too few).
 inline constexpr int rows_ahead = 2;
 
 // Asks for the cache lines of n frame pixels from p, to be written.
