@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/image.hpp"
-#include "platform/screen.hpp"
+#include "platform/files/image.hpp"
+#include "platform/facade/screen.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "app/sound_output.hpp"
 #include "app/startup.hpp"
 #include "levels/waves.hpp"
-#include "platform/mixer.hpp"
-#include "platform/screen.hpp"
+#include "platform/sound/mixer.hpp"
+#include "platform/facade/screen.hpp"
 #include "state/angles.hpp"
 #include "state/game.hpp"
 

@@ -8,7 +8,7 @@
 #include "alloc_counter.hpp"
 #include "app/main_loop.hpp"
 #include "app/startup.hpp"
-#include "platform/screen.hpp"
+#include "platform/facade/screen.hpp"
 #include "state/game.hpp"
 
 namespace ombrast::bench {

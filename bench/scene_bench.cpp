@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "alloc_counter.hpp"
-#include "platform/bands.hpp"
-#include "platform/screen_internal.hpp"
+#include "platform/drawing/bands.hpp"
+#include "platform/facade/screen_internal.hpp"
 #include "scenes.hpp"
 #include "sdl_reference.hpp"
 #include "weapons/particles.hpp"

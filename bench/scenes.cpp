@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "app/main_loop.hpp"
-#include "platform/screen_internal.hpp"
+#include "platform/facade/screen_internal.hpp"
 #include "app/startup.hpp"
 #include "levels/boss.hpp"
 #include "levels/endless_waves.hpp"

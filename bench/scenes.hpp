@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "platform/facade/screen.hpp"
 #include "state/game.hpp"
 
 namespace ombrast::bench {

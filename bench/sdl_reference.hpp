@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/draw_list.hpp"
+#include "platform/drawing/draw_list.hpp"
 
 namespace ombrast::bench {
 

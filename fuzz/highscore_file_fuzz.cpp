@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "screens/highscore_file.hpp"
 
 using namespace ombrast;

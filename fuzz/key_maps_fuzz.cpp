@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "platform/files.hpp"
-#include "platform/input.hpp"
+#include "platform/files/files.hpp"
+#include "platform/base/input.hpp"
 #include "screens/key_maps.hpp"
 #include "state/key_entry.hpp"
 

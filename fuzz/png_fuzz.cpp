@@ -7,7 +7,7 @@
 #include <span>
 
 #include "fuzz_check.hpp"
-#include "platform/image.hpp"
+#include "platform/files/image.hpp"
 
 using namespace ombrast;
 

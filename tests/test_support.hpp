@@ -24,9 +24,9 @@
 
 #include "enemies/entity_update.hpp"
 #include "levels/waves.hpp"
-#include "platform/image.hpp"
-#include "platform/input.hpp"
-#include "platform/screen.hpp"
+#include "platform/files/image.hpp"
+#include "platform/base/input.hpp"
+#include "platform/facade/screen.hpp"
 #include "state/game.hpp"
 
 namespace ombrast::testing {

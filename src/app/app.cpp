@@ -17,8 +17,8 @@
 #include "app/main_loop.hpp"
 #include "app/sound_output.hpp"
 #include "app/startup.hpp"
-#include "platform/files.hpp"
-#include "platform/screen.hpp"
+#include "platform/files/files.hpp"
+#include "platform/facade/screen.hpp"
 #include "state/game.hpp"
 
 namespace ombrast {

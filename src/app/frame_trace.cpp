@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/encoding.hpp"
+#include "platform/base/encoding.hpp"
 
 namespace ombrast {
 namespace {

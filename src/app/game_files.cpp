@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/data_dirs.hpp"
+#include "platform/files/data_dirs.hpp"
 
 namespace ombrast {
 

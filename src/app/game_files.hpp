@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/command_line.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace ombrast {
 

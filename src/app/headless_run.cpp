@@ -4,7 +4,7 @@
 
 #include "app/main_loop.hpp"
 #include "app/startup.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace ombrast {
 

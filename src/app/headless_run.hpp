@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/frame_trace.hpp"
-#include "platform/input.hpp"
-#include "platform/screen.hpp"
+#include "platform/base/input.hpp"
+#include "platform/facade/screen.hpp"
 #include "state/game.hpp"
 
 namespace ombrast {

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "app/decimal.hpp"
-#include "platform/files.hpp"
-#include "platform/screen.hpp"
+#include "platform/files/files.hpp"
+#include "platform/facade/screen.hpp"
 
 namespace ombrast {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 
 namespace ombrast {
 

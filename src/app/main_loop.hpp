@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 #include "state/game.hpp"
 
 namespace ombrast {

@@ -3,7 +3,7 @@
 #include "enemies/entity_update.hpp"
 #include "levels/boss.hpp"
 #include "levels/waves.hpp"
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 #include "screens/hud.hpp"
 #include "screens/pause_screen.hpp"
 #include "screens/screenshot.hpp"

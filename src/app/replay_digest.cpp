@@ -6,7 +6,7 @@
 
 #include "app/decimal.hpp"
 #include "app/headless_run.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace ombrast {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/input.hpp"
-#include "platform/sound.hpp"
+#include "platform/base/input.hpp"
+#include "platform/facade/sound.hpp"
 #include "state/game.hpp"
 
 namespace ombrast {

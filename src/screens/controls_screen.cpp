@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 #include "screens/guidance.hpp"
 #include "screens/hud.hpp"
 #include "screens/screenshot.hpp"

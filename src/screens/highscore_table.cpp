@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <span>
 
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 #include "screens/guidance.hpp"
 #include "screens/highscore_file.hpp"
 #include "screens/key_maps.hpp"

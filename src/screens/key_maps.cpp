@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace ombrast {
 namespace {

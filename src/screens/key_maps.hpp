@@ -2,7 +2,7 @@
 #include <span>
 #include <string>
 
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 #include "state/game.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 #include "state/assets.hpp"
 
 namespace ombrast {

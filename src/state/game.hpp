@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.hpp"
-#include "platform/input.hpp"
-#include "platform/random.hpp"
-#include "platform/record_array.hpp"
-#include "platform/record_list.hpp"
-#include "platform/screen.hpp"
+#include "platform/files/files.hpp"
+#include "platform/base/input.hpp"
+#include "platform/base/random.hpp"
+#include "platform/base/record_array.hpp"
+#include "platform/base/record_list.hpp"
+#include "platform/facade/screen.hpp"
 #include "state/entity.hpp"
 #include "state/highscore_entry.hpp"
 #include "state/key_entry.hpp"

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/mixer.hpp"
+#include "platform/sound/mixer.hpp"
 #include "screens/menu.hpp"
 #include "test_support.hpp"
 #include "wav_reader.hpp"

@@ -10,7 +10,7 @@
 
 #include "enemies/entity_update.hpp"
 #include "levels/waves.hpp"
-#include "platform/image.hpp"
+#include "platform/files/image.hpp"
 #include "state/angles.hpp"
 #include "test_support.hpp"
 

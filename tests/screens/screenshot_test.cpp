@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/startup.hpp"
-#include "platform/image.hpp"
+#include "platform/files/image.hpp"
 #include "screens/controls_screen.hpp"
 #include "screens/highscore_table.hpp"
 #include "screens/menu.hpp"

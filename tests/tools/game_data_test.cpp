@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.hpp"
+#include "platform/files/image.hpp"
 #include "test_support.hpp"
 
 namespace ombrast {

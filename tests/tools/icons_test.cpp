@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/image.hpp"
+#include "platform/files/image.hpp"
 #include "test_support.hpp"
 
 namespace ombrast {

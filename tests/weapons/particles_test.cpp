@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/screen_internal.hpp"
+#include "platform/facade/screen_internal.hpp"
 #include "state/angles.hpp"
 #include "test_support.hpp"
 #include "weapons/particles.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.hpp"
+#include "platform/files/image.hpp"
 #include "raster/raster.hpp"
 
 namespace ombrast::art {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/screen.hpp"
+#include "platform/facade/screen.hpp"
 #include "state/angles.hpp"
 
 namespace ombrast::autopilot {

@@ -5,7 +5,7 @@
 // next frame, when the button comes up, and strikes what it touches at once.
 // Between two clicks it stands where no shot can reach it in the coming frame.
 
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 #include "state/game.hpp"
 #include "threats.hpp"
 

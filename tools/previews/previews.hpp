@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/image.hpp"
-#include "platform/screen.hpp"
+#include "platform/files/image.hpp"
+#include "platform/facade/screen.hpp"
 
 namespace ombrast::previews {
 

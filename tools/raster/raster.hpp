@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/image.hpp"
+#include "platform/files/image.hpp"
 
 namespace ombrast::art {
 

@@ -1,0 +1,56 @@
+#pragma once
+// The frame composed by horizontal bands on a few threads: every thread
+// replays the whole draw list in order into its own rows, so each pixel sees
+// the same draws in the same order as on one thread and comes out the same,
+// whatever the number of threads. The threads are started once and wait
+// between frames; composing a frame allocates nothing.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/drawing/draw_list.hpp"
+
+namespace ombrast::platform {
+
+// Most threads ever used: past four the bands get thin and the memory bus,
+// not the arithmetic, sets the pace.
+constexpr int max_draw_threads = 4;
+
+// The number of threads to draw with: OMBRAST_DRAW_THREADS when set to a
+// number (1..max_draw_threads, clamped), else one.
+int chosen_draw_threads();
+
+class BandPool {
+public:
+    // threads 1..max_draw_threads (clamped); the caller's thread draws the
+    // first band, threads - 1 workers the others.
+    explicit BandPool(int threads);
+    ~BandPool();
+    BandPool(const BandPool&) = delete;
+    BandPool& operator=(const BandPool&) = delete;
+
+    int threads() const { return threads_; }
+    // Composes the list into the whole target and returns once every band is done.
+    void compose(const Target& whole, const DrawList& list);
+
+private:
+    void work(int band);
+    Target band(int index) const;
+
+    int threads_ = 1;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable start_;
+    std::condition_variable done_;
+    std::uint64_t generation_ = 0;  // frames handed out; a worker composes each once
+    int busy_ = 0;                  // workers still composing the current frame
+    bool stop_ = false;
+    Target whole_;
+    const DrawList* list_ = nullptr;
+    std::vector<TurnedCache> turned_;  // one per band, each used by its band's thread only
+};
+
+}  // namespace ombrast::platform

@@ -1,0 +1,61 @@
+#include "platform/drawing/draw_list.hpp"
+
+namespace ombrast::platform {
+
+namespace {
+
+// Each run of set bits in a row of cells is one box.
+void fill_cells(const Target& target, const std::uint64_t* cells, Pixel colour) {
+    const int first = target.first_row / cell_height;
+    const int last = (target.last_row + cell_height - 1) / cell_height;
+    for (int row = first; row < last && row < cell_rows; ++row) {
+        std::uint64_t bits = cells[row];
+        while (bits != 0) {
+            const int begin = __builtin_ctzll(bits);
+            const std::uint64_t from_begin = bits >> begin;
+            const int length = from_begin == ~0ull ? 64 - begin : __builtin_ctzll(~from_begin);
+            fill_rect(target, {begin * cell_width, row * cell_height, length * cell_width, cell_height}, colour);
+            if (begin + length >= 64) break;
+            bits &= ~0ull << (begin + length);
+        }
+    }
+}
+
+}  // namespace
+
+void DrawList::append(const DrawCommand& command, const Point* from_points, const std::uint64_t* from_cells) {
+    commands.push_back(command);
+    DrawCommand& c = commands.back();
+    if (c.kind == DrawCommand::Kind::points) {
+        c.first_point = static_cast<int>(points.size());
+        points.insert(points.end(), from_points, from_points + command.point_count);
+    } else if (c.kind == DrawCommand::Kind::clear_cells) {
+        c.first_cell_row = static_cast<int>(cells.size());
+        cells.insert(cells.end(), from_cells, from_cells + cell_rows);
+    }
+}
+
+void run_command(const Target& target, const DrawCommand& c, const Point* points, const std::uint64_t* cells,
+                 TurnedCache& turned) {
+    switch (c.kind) {
+        case DrawCommand::Kind::fill: fill_rect(target, c.dst, c.colour); break;
+        case DrawCommand::Kind::clear_cells: fill_cells(target, cells + c.first_cell_row, c.colour); break;
+        case DrawCommand::Kind::points: plot_points(target, points + c.first_point, c.point_count, c.colour); break;
+        case DrawCommand::Kind::copy: copy_opaque(target, c.src, c.part, c.dst.x, c.dst.y); break;
+        case DrawCommand::Kind::blend:
+            if (c.weights != nullptr) {
+                blend_weighted_part(target, c.weights, c.src.width, c.src.height, c.part, c.dst.x, c.dst.y);
+            } else {
+                blend_scaled(target, c.src, c.part, c.dst, c.alpha);
+            }
+            break;
+        case DrawCommand::Kind::text: blend_scaled(target, c.src, c.part, c.dst, c.alpha); break;
+        case DrawCommand::Kind::turned: turned.blend(target, c.src, c.version, c.part, c.dst, c.degrees, c.alpha); break;
+    }
+}
+
+void replay(const Target& target, const DrawList& list, TurnedCache& turned) {
+    for (const DrawCommand& c : list.commands) run_command(target, c, list.points.data(), list.cells.data(), turned);
+}
+
+}  // namespace ombrast::platform

@@ -1,0 +1,173 @@
+#pragma once
+// What the composing loops share (compositor.cpp, weighted_sprites.cpp,
+// turned_draws.cpp and turned_cache.cpp, and only they include it):
+// clipping to the target, the exact division by 255, and the vector blends
+// of two and eight pixels.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/drawing/compositor.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// Eight pixels at a time where the processor has AVX2, chosen at run time;
+// the same integer steps as the SSE2 and plain loops, so the same pixels.
+#define OMBRAST_AVX2_LOOPS 1
+#endif
+
+namespace ombrast::platform::loops {
+
+// Source rows gathered for scaled and turned draws: never wider than the frame.
+inline constexpr int max_row = 4096;
+
+// round(x / 255) for 0 <= x <= 255 * 255, exactly.
+inline unsigned div255(unsigned x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+struct Span {
+    int x0, x1, y0, y1;  // half open
+};
+
+// The part of the rectangle inside the target; empty when x0 >= x1 or y0 >= y1.
+inline Span clip(const Target& t, long long x, long long y, long long w, long long h) {
+    Span s;
+    s.x0 = static_cast<int>(std::max<long long>(x, 0));
+    s.y0 = static_cast<int>(std::max<long long>(y, t.first_row));
+    s.x1 = static_cast<int>(std::min<long long>(x + w, t.width));
+    s.y1 = static_cast<int>(std::min<long long>(y + h, t.last_row));
+    return s;
+}
+
+inline bool empty(const Span& s) { return s.x0 >= s.x1 || s.y0 >= s.y1; }
+
+inline std::ptrdiff_t pitch_of(const Target& t) { return t.pitch > 0 ? t.pitch : t.width; }
+
+inline Pixel* row_of(const Target& t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * pitch_of(t); }
+
+// A part of at least one pixel wholly within an image of width x height.
+inline bool part_within(const Rect& part, int width, int height) {
+    return part.w > 0 && part.h > 0 && part.x >= 0 && part.y >= 0 && part.x + part.w <= width && part.y + part.h <= height;
+}
+
+// The part of the source image a draw may read: the asked part within the image.
+inline bool valid_part(const Texels& src, const Rect& part) {
+    return src.pixels != nullptr && part_within(part, src.width, src.height);
+}
+
+// The frame's rows lie a page and a cache line apart, and the processor's own
+// prefetching does not follow a draw from one row down to the next: the loops
+// over the rows of a large sprite or a kept turn ask for the row this far
+// below the one they blend (two is best at waves 10 to 300; a spark's rows
+// are too few).
+inline constexpr int rows_ahead = 2;
+
+// Asks for the cache lines of n frame pixels from p, to be written.
+inline void prefetch_pixels(const Pixel* p, int n) {
+    if (n <= 0) return;
+    constexpr std::uintptr_t line = 64;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(p + n - 1) & ~(line - 1);
+    for (std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) & ~(line - 1); a <= last; a += line) {
+        __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
+    }
+}
+
+// The same for every row of the box of w x h pixels at x, y when it lies
+// wholly in the target; a box cut by the target is left to come as it comes.
+inline void prefetch_box(const Target& t, long long x, long long y, int w, int h) {
+    if (w <= 0 || h <= 0 || x < 0 || y < t.first_row || x + w > t.width || y + h > t.last_row) return;
+    const Pixel* row = row_of(t, static_cast<int>(y)) + x;
+    for (int r = 0; r < h; ++r, row += pitch_of(t)) prefetch_pixels(row, w);
+}
+
+inline const Pixel* texel_row(const Texels& src, int y) { return src.pixels + static_cast<std::ptrdiff_t>(y) * src.width; }
+
+#if defined(__SSE2__)
+// round(x / 255) in every 16-bit lane, for 0 <= x <= 255 * 255: (x + 128) * 257 >> 16.
+[[gnu::always_inline]] inline __m128i div255_wide(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+// Two pixels widened to 16 bits per channel: the same integers as blend_row_plain.
+template <bool full_alpha>
+inline __m128i blend_wide(__m128i s16, __m128i d16, __m128i draw_alpha) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);  // each pixel's alpha in its 4 lanes
+    if constexpr (!full_alpha) a = div255_wide(_mm_mullo_epi16(a, draw_alpha));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return div255_wide(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
+}
+#endif
+
+#if defined(OMBRAST_AVX2_LOOPS)
+
+inline bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2") != 0;
+    return yes;
+}
+
+__attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+template <bool full_alpha>
+__attribute__((target("avx2"))) inline __m256i blend_wide_avx2(__m256i s16, __m256i d16, __m256i draw_alpha) {
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+    if constexpr (!full_alpha) a = div255_avx2(_mm256_mullo_epi16(a, draw_alpha));
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return div255_avx2(_mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, ia)));
+}
+
+// Eight source pixels s over the frame pixels d. Unpacking and packing work
+// within each 128-bit half, so pixels keep their places.
+template <bool full_alpha>
+__attribute__((target("avx2"), always_inline)) inline __m256i blend_eight_avx2_values(__m256i d, __m256i s, __m256i draw_alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = blend_wide_avx2<full_alpha>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), draw_alpha);
+    const __m256i hi = blend_wide_avx2<full_alpha>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), draw_alpha);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(opaque_black)));
+}
+
+// Eight source pixels s blended into the frame at dst.
+template <bool full_alpha>
+__attribute__((target("avx2"), always_inline)) inline void blend_eight_avx2(Pixel* dst, __m256i s, __m256i draw_alpha) {
+    const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(opaque_black));
+    const __m256i s_alpha = _mm256_and_si256(s, alpha_mask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s_alpha, _mm256_setzero_si256())) == -1) return;
+    if (full_alpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(s_alpha, alpha_mask)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);  // opaque texels copy exactly
+        return;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), blend_eight_avx2_values<full_alpha>(d, s, draw_alpha));
+}
+
+// The lanes of a row's last one to seven pixels: those before n.
+__attribute__((target("avx2"), always_inline)) inline __m256i first_lanes(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// A row's last one to seven source pixels s (the lanes past its end
+// transparent) blended at dst, with room frame pixels left in the row from
+// dst on. Transparent lanes leave their frame pixels exactly as they were,
+// so where the row has room for eight a whole group is blended, cheaper than
+// masked loads and stores.
+template <bool full_alpha>
+__attribute__((target("avx2"), always_inline)) inline void blend_tail_avx2(Pixel* dst, __m256i s, __m256i lanes,
+                                                                           int room, __m256i draw_alpha) {
+    if (room >= 8) {
+        blend_eight_avx2<full_alpha>(dst, s, draw_alpha);
+        return;
+    }
+    int* const d = reinterpret_cast<int*>(dst);
+    const __m256i blended = blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, lanes), s, draw_alpha);
+    _mm256_maskstore_epi32(d, lanes, blended);
+}
+#endif
+
+}  // namespace ombrast::platform::loops

@@ -1,0 +1,64 @@
+#pragma once
+// Sound output: loads the effects from WAV files at start-up, then once per
+// frame mixes 1/60 s (mixer.hpp) and hands that block to the sound card's queue
+// and, when asked, to a recording WAV file. Without a sound card (headless,
+// SDL_AUDIODRIVER=dummy, a machine with no audio) it is silent and quiet about
+// it; the recording is made all the same.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sound/mixer.hpp"
+
+namespace ombrast::platform {
+
+struct EffectFile {
+    std::string path;        // a WAV file in any format SDL reads; missing or unreadable: silent
+    float gain = 1.0f;
+    int min_gap_frames = 0;
+};
+
+struct SoundOptions {
+    bool device = true;       // play on the sound card; false headless
+    bool muted = false;
+    std::string record_path;  // write the mix to this WAV file; empty: none
+};
+
+class Sound {
+public:
+    // Null, with the reason in error, only when the recording cannot be created.
+    static std::unique_ptr<Sound> open(const SoundOptions& options, const std::vector<EffectFile>& effects,
+                                       std::string& error);
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    void start(int effect, int x, int times) { mixer_.start(effect, x, times); }
+    // Mixes the frame's sound and plays and records it.
+    void end_frame();
+    void set_muted(bool muted) { mixer_.set_muted(muted); }
+    bool muted() const { return mixer_.muted(); }
+    bool has_device() const { return device_ != 0; }
+    // Finishes the recording; false, with the reason in error, when writing it failed.
+    bool close(std::string& error);
+
+private:
+    Sound(std::vector<Effect> effects, bool muted);
+    bool open_device();
+    bool open_recording(const std::string& path, std::string& error);
+    void queue(const Mixer::Block& block);
+    void record(const Mixer::Block& block);
+
+    Mixer mixer_;
+    std::uint32_t device_ = 0;   // SDL audio device id; 0: none
+    bool audio_subsystem_ = false;
+    void* alsa_ = nullptr;       // ALSA, held with its messages silenced while SDL may use it
+    std::FILE* recording_ = nullptr;
+    std::string recording_path_;
+    std::uint64_t recorded_bytes_ = 0;
+    bool recording_failed_ = false;
+};
+
+}  // namespace ombrast::platform

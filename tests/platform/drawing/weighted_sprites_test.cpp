@@ -1,0 +1,99 @@
+// Weighted sprites blend exactly the pixels their texels do.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/drawing/compositor.hpp"
+#include "platform/drawing/pixel_samples.hpp"
+#include "platform/base/random.hpp"
+
+namespace ombrast::platform {
+namespace {
+
+using samples::pixel_runs;
+using samples::random_pixels;
+
+struct WeightedCase {
+    std::string name;
+    int w, h;
+    std::vector<Pixel> texels;
+};
+
+// A spark's shape: a disc in a 10 x 10 box, transparent outside (and so in
+// the box's outermost ring).
+std::vector<Pixel> disc_pixels(Random& rng) {
+    std::vector<Pixel> out = random_pixels(rng, 100);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const int dx = 2 * x - 9;
+            const int dy = 2 * y - 9;
+            if (dx * dx + dy * dy > 74) out[static_cast<std::size_t>(y * 10 + x)] &= 0x00ffffffu;
+        }
+    }
+    return out;
+}
+
+// Widths that take every path of the row (eight at a time, four, two, one),
+// a spark's disc and a disc with one texel showing outside it.
+TEST(WeightedSprites, BlendLikeTheirTexels) {
+    Random rng(9);
+    std::vector<WeightedCase> cases;
+    for (const int w : {1, 2, 3, 7, 8, 10, 13, 17}) {
+        cases.push_back({"width " + std::to_string(w), w, 7, random_pixels(rng, static_cast<std::size_t>(w * 7))});
+    }
+    cases.push_back({"disc", 10, 10, disc_pixels(rng)});
+    cases.push_back({"disc and a corner", 10, 10, disc_pixels(rng)});
+    cases.back().texels[9] = 0xff123456u;
+    cases.push_back({"disc and a corner of its inner box", 10, 10, disc_pixels(rng)});
+    cases.back().texels[11] = 0x80654321u;
+    for (const WeightedCase& c : cases) {
+        const Texels src{c.texels.data(), c.w, c.h};
+        for (const int alpha : {3, 100, 255}) {
+            std::vector<Pixel> a = random_pixels(rng, 64 * 64);
+            for (Pixel& p : a) p |= opaque_black;
+            std::vector<Pixel> b = a;
+            const Target ta{a.data(), 64, 64, 0, 64};
+            const Target tb{b.data(), 64, 64, 0, 64};
+            std::vector<std::uint16_t> weights;
+            make_weights(src, static_cast<unsigned>(alpha), weights);
+            for (const Point at : {Point{5, 5}, Point{30, 41}, Point{-3, 60}, Point{58, -2}}) {
+                blend_weighted(ta, weights.data(), c.w, c.h, at.x, at.y);
+                blend_scaled(tb, src, {0, 0, c.w, c.h}, {at.x, at.y, c.w, c.h}, alpha);
+            }
+            EXPECT_EQ(a, b) << c.name << ", alpha " << alpha;
+        }
+    }
+}
+
+// A part cut from a wider sprite (a digit from its strip): every width of the
+// row's paths, at the strip's edges, cut by the frame's edges, and parts not
+// wholly within the sprite, which draw nothing, as blend_scaled draws nothing.
+TEST(WeightedSprites, PartsBlendLikeTheSamePartsOfTheirTexels) {
+    Random rng(21);
+    constexpr int w = 40, h = 12;
+    const std::vector<Pixel> texels = random_pixels(rng, static_cast<std::size_t>(w * h));
+    const Texels src{texels.data(), w, h};
+    const Rect parts[] = {{0, 0, w, h},   {25, 0, 9, h},  {31, 2, 9, 10}, {0, 0, 1, 1},  {13, 5, 17, 3},
+                          {3, 1, 2, 11},  {-1, 0, 5, 5},  {36, 0, 5, 5},  {0, 10, 5, 3}, {4, 4, 0, 3}};
+    for (const int alpha : {100, 255}) {
+        std::vector<std::uint16_t> weights;
+        make_weights(src, static_cast<unsigned>(alpha), weights);
+        for (const Rect& part : parts) {
+            std::vector<Pixel> a = random_pixels(rng, 64 * 64);
+            for (Pixel& p : a) p |= opaque_black;
+            std::vector<Pixel> b = a;
+            const Target ta{a.data(), 64, 64, 0, 64};
+            const Target tb{b.data(), 64, 64, 0, 64};
+            for (const Point at : {Point{5, 5}, Point{50, 41}, Point{-4, 60}, Point{58, -2}}) {
+                blend_weighted_part(ta, weights.data(), w, h, part, at.x, at.y);
+                blend_scaled(tb, src, part, {at.x, at.y, part.w, part.h}, alpha);
+            }
+            EXPECT_EQ(a, b) << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h << ", alpha " << alpha;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ombrast::platform
