@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sound/wav_file.hpp"
+
 namespace ombrast::platform {
 namespace {
 
@@ -33,25 +35,12 @@ void* quiet_alsa() {
     return library;
 }
 
-// Mono 16-bit samples at 44100 Hz from a WAV file; empty when it cannot be read.
-std::vector<std::int16_t> load_wav(const std::string& path) {
-    SDL_AudioSpec loaded;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &loaded, &data, &length) == nullptr) return {};
-    std::vector<std::int16_t> samples;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, loaded.format, loaded.channels, loaded.freq, AUDIO_S16SYS, 1, sound_rate) >= 0) {
-        std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
-        std::memcpy(work.data(), data, length);
-        cvt.buf = work.data();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) == 0) {
-            samples.resize(static_cast<std::size_t>(cvt.len_cvt) / 2);
-            std::memcpy(samples.data(), work.data(), samples.size() * 2);
-        }
-    }
-    SDL_FreeWAV(data);
+// An effect's samples; a file that is there but cannot play is named once, so
+// the player knows why his dropped-in sound is silent. A missing one says nothing.
+std::vector<std::int16_t> load_effect(const std::string& path) {
+    std::string why;
+    std::vector<std::int16_t> samples = load_wav(path, &why);
+    if (!why.empty()) std::fprintf(stderr, "ombrast: %s: %s; it is left out\n", path.c_str(), why.c_str());
     return samples;
 }
 
@@ -83,7 +72,7 @@ std::unique_ptr<Sound> Sound::open(const SoundOptions& options, const std::vecto
                                    std::string& error) {
     std::vector<Effect> effects;
     effects.reserve(files.size());
-    for (const EffectFile& f : files) effects.push_back(Effect{load_wav(f.path), f.gain, f.min_gap_frames});
+    for (const EffectFile& f : files) effects.push_back(Effect{load_effect(f.path), f.gain, f.min_gap_frames});
     std::unique_ptr<Sound> sound(new Sound(std::move(effects), options.muted));
     if (!options.record_path.empty() && !sound->open_recording(options.record_path, error)) return nullptr;
     if (options.device) sound->open_device();

@@ -15,7 +15,7 @@
 namespace ombrast::platform {
 
 struct EffectFile {
-    std::string path;        // a WAV file in any format SDL reads; missing or unreadable: silent
+    std::string path;        // a WAV file (sound/wav_file.hpp says which play); missing or unreadable: silent
     float gain = 1.0f;
     int min_gap_frames = 0;
 };
