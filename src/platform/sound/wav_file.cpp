@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.hpp"
-#include "platform/mixer.hpp"
+#include "platform/files/files.hpp"
+#include "platform/sound/mixer.hpp"
 
 namespace ombrast::platform {
 namespace {
