@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files/image.hpp"
-#include "platform/facade/screen.hpp"
+#include "platform/backend_choice.hpp"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::unique_ptr<Screen> headless() {
     std::string error;
-    auto screen = Screen::open(DisplayOptions{.headless = true, .windowed = false}, error);
+    auto screen = open_screen(DisplayOptions{.headless = true, .windowed = false}, error);
     if (!screen) std::abort();
     return screen;
 }

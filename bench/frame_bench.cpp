@@ -14,7 +14,7 @@
 #include "app/startup.hpp"
 #include "levels/waves.hpp"
 #include "platform/sound/mixer.hpp"
-#include "platform/facade/screen.hpp"
+#include "platform/backend_choice.hpp"
 #include "state/angles.hpp"
 #include "state/game.hpp"
 
@@ -33,7 +33,7 @@ struct Arena {
 Arena make_arena(int enemies, int shots) {
     std::string error;
     Arena a;
-    a.screen = platform::Screen::open(platform::DisplayOptions{.headless = true, .windowed = false}, error);
+    a.screen = platform::open_screen(platform::DisplayOptions{.headless = true, .windowed = false}, error);
     if (!a.screen) return a;
     a.game = std::make_unique<Game>(*a.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
     Game& g = *a.game;

@@ -8,7 +8,7 @@
 #include "alloc_counter.hpp"
 #include "app/main_loop.hpp"
 #include "app/startup.hpp"
-#include "platform/facade/screen.hpp"
+#include "platform/backend_choice.hpp"
 #include "state/game.hpp"
 
 namespace ombrast::bench {
@@ -20,7 +20,7 @@ namespace {
 
 void highscore_frame(benchmark::State& state) {
     std::string error;
-    auto screen = platform::Screen::open(platform::DisplayOptions{.headless = true, .windowed = false}, error);
+    auto screen = platform::open_screen(platform::DisplayOptions{.headless = true, .windowed = false}, error);
     if (!screen) {
         state.SkipWithError("no headless screen");
         return;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "alloc_counter.hpp"
+#include "platform/backend_choice.hpp"
 #include "platform/drawing/bands.hpp"
 #include "platform/facade/screen_internal.hpp"
 #include "scenes.hpp"
@@ -73,7 +74,7 @@ platform::Screen* window_screen() {
         std::unique_ptr<platform::Screen> w;
         if (const char* d = std::getenv("DISPLAY"); d == nullptr || *d == 0) return w;
         std::string error;
-        w = platform::Screen::open(platform::DisplayOptions{.headless = false, .windowed = true}, error);
+        w = platform::open_screen(platform::DisplayOptions{.headless = false, .windowed = true}, error);
         if (w) w->set_frame_rate(0);
         return w;
     }();

@@ -1,9 +1,11 @@
 #include "scenes.hpp"
+#include "platform/backend_choice.hpp"
 
 #include <SDL.h>
 
 #include "app/main_loop.hpp"
 #include "platform/facade/screen_internal.hpp"
+#include "platform/sdl/window_display.hpp"
 #include "app/startup.hpp"
 #include "levels/boss.hpp"
 #include "levels/endless_waves.hpp"
@@ -81,7 +83,7 @@ Scene make_scene(const SceneSetup& setup, bool headless) {
     std::string error;
     Scene s;
     s.setup = setup;
-    s.screen = platform::Screen::open(platform::DisplayOptions{.headless = headless, .windowed = true}, error);
+    s.screen = platform::open_screen(platform::DisplayOptions{.headless = headless, .windowed = true}, error);
     if (!s.screen) return s;
     s.game = std::make_unique<Game>(*s.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
     Game& g = *s.game;
@@ -91,7 +93,8 @@ Scene make_scene(const SceneSetup& setup, bool headless) {
     if (!headless) {
         // Without a window manager nobody gives the window the focus, and a
         // game without focus only flips.
-        if (SDL_Window* w = s.screen->internals().window) {
+        auto* display = dynamic_cast<platform::sdl::WindowDisplay*>(s.screen->internals().display.get());
+        if (SDL_Window* w = display != nullptr ? display->window() : nullptr) {
             SDL_RaiseWindow(w);
             SDL_SetWindowInputFocus(w);
         }

@@ -26,7 +26,7 @@
 #include "levels/waves.hpp"
 #include "platform/files/image.hpp"
 #include "platform/base/input.hpp"
-#include "platform/facade/screen.hpp"
+#include "platform/backend_choice.hpp"
 #include "state/game.hpp"
 
 namespace ombrast::testing {
@@ -42,7 +42,7 @@ inline std::filesystem::path make_temp_dir(const std::string& tag) {
 
 inline std::unique_ptr<platform::Screen> open_headless_screen() {
     std::string error;
-    auto screen = platform::Screen::open(platform::DisplayOptions{.headless = true, .windowed = false}, error);
+    auto screen = platform::open_screen(platform::DisplayOptions{.headless = true, .windowed = false}, error);
     if (!screen) throw std::runtime_error("headless screen: " + error);
     return screen;
 }

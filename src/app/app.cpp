@@ -1,4 +1,5 @@
 #include "app/app.hpp"
+#include "platform/backend_choice.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -138,7 +139,7 @@ int run(const CommandLine& options) {
         return exit_failure;
     }
 
-    std::unique_ptr<platform::Screen> screen = platform::Screen::open(
+    std::unique_ptr<platform::Screen> screen = platform::open_screen(
         platform::DisplayOptions{.headless = options.headless, .windowed = options.windowed}, error);
     if (!screen) {
         say("cannot open the screen: " + error);

@@ -1,4 +1,5 @@
 #include "app/headless_run.hpp"
+#include "platform/backend_choice.hpp"
 
 #include <stdexcept>
 
@@ -10,7 +11,7 @@ namespace ombrast {
 
 HeadlessRun::HeadlessRun(const std::filesystem::path& data_dir, std::uint64_t seed) {
     std::string error;
-    screen_ = platform::Screen::open(platform::DisplayOptions{.headless = true, .windowed = false}, error);
+    screen_ = platform::open_screen(platform::DisplayOptions{.headless = true, .windowed = false}, error);
     if (!screen_) throw std::runtime_error("cannot open a headless screen: " + error);
     game_ = std::make_unique<Game>(*screen_, platform::Files(data_dir), seed);
     game_->save_highscores = false;

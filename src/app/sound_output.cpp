@@ -1,4 +1,5 @@
 #include "app/sound_output.hpp"
+#include "platform/backend_choice.hpp"
 
 namespace ombrast {
 
@@ -37,7 +38,7 @@ bool SoundOutput::open(const Game& game, const SoundSettings& settings, std::str
         const SoundMix mix = sound_mix(s);
         files.push_back(platform::EffectFile{effect_path(game, s), mix.gain, mix.min_gap_frames});
     }
-    sound_ = platform::Sound::open(
+    sound_ = platform::open_sound(
         platform::SoundOptions{.device = settings.device, .muted = settings.muted, .record_path = settings.record_path},
         files, error);
     return sound_ != nullptr;

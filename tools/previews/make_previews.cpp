@@ -8,6 +8,7 @@
 #include <string>
 
 #include "previews.hpp"
+#include "platform/backend_choice.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(data_dir / "lvl", ignored);
 
     std::string error;
-    auto screen = platform::Screen::open(platform::DisplayOptions{.headless = true, .windowed = false}, error);
+    auto screen = platform::open_screen(platform::DisplayOptions{.headless = true, .windowed = false}, error);
     if (!screen) std::fprintf(stderr, "make_previews: no headless screen (%s); writing placeholders\n", error.c_str());
     else previews::load_game_images(*screen, data_dir);
 

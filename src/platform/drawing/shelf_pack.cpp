@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/drawing/layout_internal.hpp"
+#include "platform/drawing/shelf_pack.hpp"
 
 namespace ombrast::platform {
 

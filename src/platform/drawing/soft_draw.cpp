@@ -1,11 +1,8 @@
-// Pixel geometry for lines and circles, shared by both kinds of target, and
-// drawing straight onto a sprite's own pixels (the level banner is drawn so).
+#include "platform/drawing/soft_draw.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/facade/screen_internal.hpp"
 
 namespace ombrast::platform {
 namespace {
@@ -103,17 +100,18 @@ void soft_points(Image& image, const std::vector<Point>& points, Color colour) {
     }
 }
 
-void soft_blend_text(Image& image, const SDL_Surface& text, int x, int y, Color key) {
+void soft_blend_text(Image& image, const Texels& text, int x, int y, Color key) {
     const Rgb k = unpack(key);
-    const auto* rows = static_cast<const std::uint8_t*>(text.pixels);
-    for (int ty = 0; ty < text.h; ++ty) {
+    for (int ty = 0; ty < text.height; ++ty) {
         const int py = y + ty;
         if (py < 0 || py >= image.height) continue;
-        const std::uint8_t* src = rows + static_cast<std::ptrdiff_t>(ty) * text.pitch;
-        for (int tx = 0; tx < text.w; ++tx) {
+        const Pixel* src = text.pixels + static_cast<std::ptrdiff_t>(ty) * text.width;
+        for (int tx = 0; tx < text.width; ++tx) {
             const int px = x + tx;
             if (px < 0 || px >= image.width) continue;
-            const std::uint8_t* s = src + tx * 4;
+            const Pixel p = src[tx];
+            const std::uint8_t s[4] = {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                       static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
             const int a = s[3];
             if (a == 0) continue;
             std::uint8_t* d = image.at(px, py);

@@ -1,9 +1,12 @@
 #pragma once
 // The display: a 1024x768 picture with sprites, quads, 2D drawing and text.
-// Two backends share every drawing call: an SDL window (full screen or
-// windowed, paced to the frame rate) and a headless offscreen target that needs
-// no display and is never paced. What the window shows, what a screenshot saves
-// and what the headless target holds are the same pixels.
+// Every backend shares every drawing call: the frame is composed by our own
+// code, and the backend's Display (backend.hpp) only shows it: a window (full
+// screen or windowed, paced to the frame rate), a browser's canvas, or
+// nothing at all for a headless run, which is never paced. What the window
+// shows, what a screenshot saves and what the headless target holds are the
+// same pixels. A screen for the build's own backend is opened with
+// open_screen (platform/backend_choice.hpp).
 //
 // Colours are packed red + green*256 + blue*65536. Sprite and quad ids are
 // small integers chosen by the game (0..max_sprites-1). Drawing an absent
@@ -15,19 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/image.hpp"
 #include "platform/base/input.hpp"
+#include "platform/drawing/frame.hpp"
+#include "platform/files/image.hpp"
 
 namespace ombrast::platform {
 
-using Color = std::uint32_t;
+struct Backend;
 
-constexpr int screen_width = 1024;
-constexpr int screen_height = 768;
 constexpr int max_sprites = 64;
 constexpr int max_quads = 64;
 constexpr int max_fonts = 8;
-constexpr Color magenta = 0xff00ff;
 
 // draw_mode flags
 constexpr int mode_transparent_text = 1;  // text without background box
@@ -50,8 +51,8 @@ struct DisplayOptions {
 
 class Screen {
 public:
-    // Opens the display. On failure returns nullptr and says why in error.
-    static std::unique_ptr<Screen> open(const DisplayOptions& options, std::string& error);
+    // A screen on the backend's display, drawing text with its fonts.
+    static std::unique_ptr<Screen> open(Backend backend);
     ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
@@ -129,7 +130,7 @@ public:
     Color pixel(int x, int y);
 
     struct Impl;
-    // The inside, for the platform layer's own tests and benchmarks (screen_internal.hpp).
+    // The inside, for the platform's own tests and benchmarks (screen_internal.hpp).
     Impl& internals() { return *impl_; }
 
 private:

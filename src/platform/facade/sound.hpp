@@ -1,15 +1,18 @@
 #pragma once
 // Sound output: loads the effects from WAV files at start-up, then once per
-// frame mixes 1/60 s (mixer.hpp) and hands that block to the sound card's queue
-// and, when asked, to a recording WAV file. Without a sound card (headless,
-// SDL_AUDIODRIVER=dummy, a machine with no audio) it is silent and quiet about
-// it; the recording is made all the same.
+// frame mixes 1/60 s (sound/mixer.hpp) and hands that block to the backend's
+// sound card (backend.hpp) and, when asked, to a recording WAV file. Without a
+// sound card (headless, SDL_AUDIODRIVER=dummy, a machine with no audio) it is
+// silent and quiet about it; the recording is made all the same. A sound for
+// the build's own backend is opened with open_sound
+// (platform/backend_choice.hpp).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/facade/backend.hpp"
 #include "platform/sound/mixer.hpp"
 
 namespace ombrast::platform {
@@ -28,9 +31,10 @@ struct SoundOptions {
 
 class Sound {
 public:
-    // Null, with the reason in error, only when the recording cannot be created.
+    // Plays on the card when there is one (nullptr: none). Null, with the
+    // reason in error, only when the recording cannot be created.
     static std::unique_ptr<Sound> open(const SoundOptions& options, const std::vector<EffectFile>& effects,
-                                       std::string& error);
+                                       std::unique_ptr<SoundCard> card, std::string& error);
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
@@ -40,21 +44,17 @@ public:
     void end_frame();
     void set_muted(bool muted) { mixer_.set_muted(muted); }
     bool muted() const { return mixer_.muted(); }
-    bool has_device() const { return device_ != 0; }
+    bool has_device() const { return card_ != nullptr; }
     // Finishes the recording; false, with the reason in error, when writing it failed.
     bool close(std::string& error);
 
 private:
     Sound(std::vector<Effect> effects, bool muted);
-    bool open_device();
     bool open_recording(const std::string& path, std::string& error);
-    void queue(const Mixer::Block& block);
     void record(const Mixer::Block& block);
 
     Mixer mixer_;
-    std::uint32_t device_ = 0;   // SDL audio device id; 0: none
-    bool audio_subsystem_ = false;
-    void* alsa_ = nullptr;       // ALSA, held with its messages silenced while SDL may use it
+    std::unique_ptr<SoundCard> card_;  // nullptr: none
     std::FILE* recording_ = nullptr;
     std::string recording_path_;
     std::uint64_t recorded_bytes_ = 0;

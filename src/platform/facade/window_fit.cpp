@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/facade/screen.hpp"
+#include "platform/drawing/frame.hpp"
 
 namespace ombrast::platform {
 namespace {
@@ -10,6 +10,32 @@ namespace {
 constexpr int units_across = screen_width / 4;  // 1024x768 is 256 units of 4x3
 
 }  // namespace
+
+Box letterbox(int out_w, int out_h) {
+    if (out_w <= 0 || out_h <= 0) return {0, 0, screen_width, screen_height};
+    const long long wide = static_cast<long long>(out_w) * screen_height;
+    const long long tall = static_cast<long long>(out_h) * screen_width;
+    if (wide > tall) {  // bars left and right
+        const int w = static_cast<int>((static_cast<long long>(out_h) * screen_width + screen_height / 2) / screen_height);
+        return {(out_w - w) / 2, 0, w, out_h};
+    }
+    const int h = static_cast<int>((static_cast<long long>(out_w) * screen_height + screen_width / 2) / screen_width);
+    return {0, (out_h - h) / 2, out_w, h};
+}
+
+void window_to_logical(const Box& shown, int wx, int wy, int& x, int& y) {
+    x = wx;
+    y = wy;
+    if (shown.w > 0 && shown.h > 0) {
+        // Floor division, so a pixel left of the frame never rounds onto column 0's right.
+        const long long fx = (static_cast<long long>(wx) - shown.x) * screen_width;
+        const long long fy = (static_cast<long long>(wy) - shown.y) * screen_height;
+        x = static_cast<int>(fx >= 0 ? fx / shown.w : -((-fx + shown.w - 1) / shown.w));
+        y = static_cast<int>(fy >= 0 ? fy / shown.h : -((-fy + shown.h - 1) / shown.h));
+    }
+    x = std::clamp(x, 0, screen_width - 1);
+    y = std::clamp(y, 0, screen_height - 1);
+}
 
 Box windowed_area(const Box& usable, const Margins& frame) {
     const int room_w = usable.w - frame.left - frame.right;

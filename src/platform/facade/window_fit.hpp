@@ -1,10 +1,21 @@
 #pragma once
-// Where the window goes and where the pointer stands when the window changes:
-// plain arithmetic without SDL, so it can be tried over any desktop.
-
-#include "platform/drawing/layout_internal.hpp"
+// Where the frame sits in a window, where the window goes and where the
+// pointer stands when the window changes: plain arithmetic shared by every
+// backend that shows the frame, so it can be tried over any desktop.
 
 namespace ombrast::platform {
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The largest 4:3 rectangle centred in an output of out_w x out_h pixels;
+// the rest are black bars.
+Box letterbox(int out_w, int out_h);
+
+// A window position in logical pixels of the frame, clamped to 0..1023 x
+// 0..767 (a click in a black bar lands on the nearest edge).
+void window_to_logical(const Box& shown, int wx, int wy, int& x, int& y);
 
 // Space the window manager's frame takes around the picture, in pixels.
 struct Margins {

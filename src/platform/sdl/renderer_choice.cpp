@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "platform/facade/screen_internal.hpp"
+#include "platform/sdl/window_display.hpp"
 
-namespace ombrast::platform {
+namespace ombrast::platform::sdl {
 namespace {
 
 constexpr unsigned gl_renderer = 0x1F01;  // GL_RENDERER
@@ -41,4 +41,4 @@ SDL_Renderer* create_presenting_renderer(SDL_Window* window) {
     return renderer;
 }
 
-}  // namespace ombrast::platform
+}  // namespace ombrast::platform::sdl

@@ -18,9 +18,9 @@
 
 #include <array>
 
-#include "platform/facade/screen_internal.hpp"
+#include "platform/sdl/scancodes.hpp"
 
-namespace ombrast::platform {
+namespace ombrast::platform::sdl {
 namespace {
 
 struct Pair {
@@ -92,4 +92,4 @@ int set1_code(int sdl_scancode) {
     return table[static_cast<std::size_t>(sdl_scancode)];
 }
 
-}  // namespace ombrast::platform
+}  // namespace ombrast::platform::sdl

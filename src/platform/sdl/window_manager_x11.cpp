@@ -9,7 +9,7 @@
 
 #include "platform/sdl/window_manager.hpp"
 
-namespace ombrast::platform {
+namespace ombrast::platform::sdl {
 
 // A window manager that follows the EWMH conventions (every one that handles
 // full screen does) names its check window in this property of the root window.
@@ -33,4 +33,4 @@ bool window_manager_answers(SDL_Window* window) {
     return named;
 }
 
-}  // namespace ombrast::platform
+}  // namespace ombrast::platform::sdl

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 
-#include "platform/facade/screen_internal.hpp"
+#include "platform/drawing/frame.hpp"
+#include "platform/sdl/window_display.hpp"
 #include "platform/sdl/window_manager.hpp"
 
-namespace ombrast::platform {
+namespace ombrast::platform::sdl {
 namespace {
 
 // The arena's edge: one pixel of dark grey, just outside the picture.
@@ -35,56 +36,56 @@ Box usable_area(SDL_Window* window) { return usable_area(std::max(0, SDL_GetWind
 Box first_windowed_area() { return windowed_area(usable_area(0), Margins{}); }
 
 // Windowed: 1024x768 where it fits the desktop's usable area, smaller otherwise, centred.
-void Screen::Impl::fit_windowed() {
-    const Box area = windowed_area(usable_area(window), window_frame(window));
-    SDL_SetWindowSize(window, area.w, area.h);
-    SDL_SetWindowPosition(window, area.x, area.y);
-    refit_until = SDL_GetTicks() + frame_wait_ms;
+void WindowDisplay::fit_windowed() {
+    const Box area = windowed_area(usable_area(window_), window_frame(window_));
+    SDL_SetWindowSize(window_, area.w, area.h);
+    SDL_SetWindowPosition(window_, area.x, area.y);
+    refit_until_ = SDL_GetTicks() + frame_wait_ms;
 }
 
 // Once the window manager has put its frame around the window, the frame
 // too must fit the usable area.
-void Screen::Impl::refit_to_frame() {
-    if (refit_until == 0 || window == nullptr) return;
-    if (fullscreen || SDL_TICKS_PASSED(SDL_GetTicks(), refit_until)) {
-        refit_until = 0;
+void WindowDisplay::refit_to_frame() {
+    if (refit_until_ == 0 || window_ == nullptr) return;
+    if (fullscreen_ || SDL_TICKS_PASSED(SDL_GetTicks(), refit_until_)) {
+        refit_until_ = 0;
         return;
     }
-    const Margins frame = window_frame(window);
+    const Margins frame = window_frame(window_);
     if (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0) return;
-    refit_until = 0;
-    const Box area = windowed_area(usable_area(window), frame);
+    refit_until_ = 0;
+    const Box area = windowed_area(usable_area(window_), frame);
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSize(window_, &w, &h);
     if (w == area.w && h == area.h) return;
-    SDL_SetWindowSize(window, area.w, area.h);
-    SDL_SetWindowPosition(window, area.x, area.y);
+    SDL_SetWindowSize(window_, area.w, area.h);
+    SDL_SetWindowPosition(window_, area.x, area.y);
 }
 
 // Desktop full screen and the window take turns; the display mode is never
 // changed. Where no window manager would answer the full-screen request, a
 // borderless window covers the display instead.
-void Screen::Impl::switch_fullscreen() {
-    if (window == nullptr) return;
-    fullscreen = !fullscreen;
-    if (fullscreen) {
-        if (window_manager_answers(window)) {
-            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+void WindowDisplay::switch_fullscreen() {
+    if (window_ == nullptr) return;
+    fullscreen_ = !fullscreen_;
+    if (fullscreen_) {
+        if (window_manager_answers(window_)) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
             SDL_Rect bounds{0, 0, screen_width, screen_height};
-            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds);
-            SDL_SetWindowBordered(window, SDL_FALSE);
-            SDL_SetWindowPosition(window, bounds.x, bounds.y);
-            SDL_SetWindowSize(window, bounds.w, bounds.h);
-            covering = true;
+            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            covering_ = true;
         }
     } else {
-        if (covering) {
-            SDL_SetWindowBordered(window, SDL_TRUE);
-            covering = false;
+        if (covering_) {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            covering_ = false;
         } else {
-            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowFullscreen(window_, 0);
         }
         fit_windowed();
     }
@@ -95,26 +96,26 @@ void Screen::Impl::switch_fullscreen() {
 // The picture moved under a pointer that has not moved: the figure keeps its
 // place and the pointer is sent to it. Not while a button is held, which is a
 // window being dragged by its frame: the pointer belongs to the drag then.
-void Screen::Impl::keep_figure() {
-    if (window == nullptr || !figure_shown) return;  // at start the figure goes where the pointer is
+void WindowDisplay::keep_figure() {
+    if (window_ == nullptr || !figure_shown_) return;  // at start the figure goes where the pointer is
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSize(window_, &w, &h);
     int wx = 0;
     int wy = 0;
-    pointer_hold.hold(letterbox(w, h), figure_x, figure_y, wx, wy);
-    window_mouse_x = wx;
-    window_mouse_y = wy;
-    if (focused() && !buttons_down()) SDL_WarpMouseInWindow(window, wx, wy);
+    pointer_hold_.hold(letterbox(w, h), figure_x_, figure_y_, wx, wy);
+    window_mouse_x_ = wx;
+    window_mouse_y_ = wy;
+    if (focused() && !buttons_down()) SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
 // Only in full screen, only where there are bars: a window's bars are the
 // player's own choice of size. Drawn on the window, never into the picture.
-void Screen::Impl::draw_arena_edge(const Box& shown, int out_w, int out_h) {
-    if (!fullscreen || (shown.w >= out_w && shown.h >= out_h)) return;
-    SDL_SetRenderDrawColor(renderer, edge_grey, edge_grey, edge_grey, 255);
+void WindowDisplay::draw_arena_edge(const Box& shown, int out_w, int out_h) {
+    if (!fullscreen_ || (shown.w >= out_w && shown.h >= out_h)) return;
+    SDL_SetRenderDrawColor(renderer_, edge_grey, edge_grey, edge_grey, 255);
     const SDL_Rect edge{shown.x - 1, shown.y - 1, shown.w + 2, shown.h + 2};
-    SDL_RenderDrawRect(renderer, &edge);
+    SDL_RenderDrawRect(renderer_, &edge);
 }
 
-}  // namespace ombrast::platform
+}  // namespace ombrast::platform::sdl

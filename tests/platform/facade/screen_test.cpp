@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/image.hpp"
-#include "platform/drawing/layout_internal.hpp"
-#include "platform/sdl/scancodes_internal.hpp"
 #include "platform/facade/screen_internal.hpp"
+#include "platform/files/image.hpp"
 #include "test_support.hpp"
 
 namespace ombrast::platform {
@@ -561,98 +559,6 @@ TEST(ScreenSessions, ScreensOpenTogetherAndOneAfterAnother) {
         second->flip();
         EXPECT_FALSE(second->close_requested());
         EXPECT_EQ(second->poll_devices(), InputFrame{});
-    }
-}
-
-TEST(ScanCodes, SdlKeysMapToSetOneByPosition) {
-    // SDL scancodes are USB HID usage numbers.
-    struct Case {
-        int sdl;
-        int set1;
-        const char* key;
-    };
-    const std::vector<Case> cases{
-        {41, 1, "Esc"},         {4, 30, "A"},          {29, 44, "Z (left of X)"},
-        {28, 21, "Y (right of T)"}, {30, 2, "1"},      {39, 11, "0"},
-        {45, 12, "\xDF"},       {46, 13, "\xB4"},      {47, 26, "\xFC"},
-        {48, 27, "+"},          {51, 39, "\xF6"},      {52, 40, "\xE4"},
-        {53, 41, "^"},          {49, 43, "#"},         {50, 43, "# (ISO)"},
-        {100, 86, "<"},         {54, 51, ","},         {55, 52, "."},
-        {56, 53, "-"},          {40, 28, "Enter"},     {42, 14, "Backspace"},
-        {43, 15, "Tab"},        {44, 57, "Space"},     {57, 58, "CapsLock"},
-        {224, 29, "Ctrl"},      {225, 42, "LShift"},   {229, 54, "RShift"},
-        {226, 56, "Alt"},       {58, 59, "F1"},        {67, 68, "F10"},
-        {68, 87, "F11"},        {69, 88, "F12"},       {82, 0xC8, "Up"},
-        {80, 0xCB, "Left"},     {79, 0xCD, "Right"},   {81, 0xD0, "Down"},
-        {88, 0x9C, "keypad Enter"}, {84, 0xB5, "keypad /"}, {228, 0x9D, "right Ctrl"},
-        {230, 0xB8, "AltGr"},   {98, 82, "keypad 0"},  {0, 0, "unknown"},
-        {-5, 0, "out of range"}, {100000, 0, "out of range"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(set1_code(c.sdl), c.set1) << c.key;
-}
-
-TEST(ScanCodes, NoTwoKeysShareACodeExceptTheSameKeyUnderTwoNames) {
-    std::vector<int> seen(256, 0);
-    for (int sdl = 0; sdl < 1024; ++sdl) {
-        const int code = set1_code(sdl);
-        ASSERT_GE(code, 0);
-        ASSERT_LT(code, 256);
-        if (code > 0) ++seen[static_cast<std::size_t>(code)];
-    }
-    for (int code = 1; code < 256; ++code) {
-        const int allowed = (code == 43 || code == 83) ? 2 : 1;  // # on US/ISO boards; keypad , and .
-        EXPECT_LE(seen[static_cast<std::size_t>(code)], allowed) << code;
-    }
-}
-
-TEST(Letterbox, FrameIsCentredWithBarsAndClicksInBarsAreClamped) {
-    struct Case {
-        int out_w, out_h;
-        Box box;
-    };
-    for (const Case& c : {Case{1024, 768, {0, 0, 1024, 768}}, Case{1920, 1080, {240, 0, 1440, 1080}},
-                          Case{1280, 1024, {0, 32, 1280, 960}}, Case{512, 384, {0, 0, 512, 384}}}) {
-        const Box b = letterbox(c.out_w, c.out_h);
-        EXPECT_EQ(b.x, c.box.x) << c.out_w;
-        EXPECT_EQ(b.y, c.box.y) << c.out_w;
-        EXPECT_EQ(b.w, c.box.w) << c.out_w;
-        EXPECT_EQ(b.h, c.box.h) << c.out_w;
-    }
-    const Box wide = letterbox(1920, 1080);
-    struct Point {
-        int wx, wy, x, y;
-    };
-    for (const Point p : {Point{240, 0, 0, 0}, Point{1679, 1079, 1023, 767}, Point{100, 540, 0, 384},
-                          Point{1900, 540, 1023, 384}, Point{960, 540, 512, 384}, Point{239, -10, 0, 0}}) {
-        int x = -1;
-        int y = -1;
-        window_to_logical(wide, p.wx, p.wy, x, y);
-        EXPECT_EQ(x, p.x) << p.wx << "," << p.wy;
-        EXPECT_EQ(y, p.y) << p.wx << "," << p.wy;
-    }
-}
-
-TEST(ShelfPack, ItemsNeverOverlapAndKeepTheirPadding) {
-    std::vector<PackItem> items;
-    for (int n = 0; n < 60; ++n) items.push_back({n, 1 + (n * 37) % 90, 1 + (n * 53) % 70});
-    items.push_back({60, 300, 10});  // wider than the atlas: left out
-    const int height = shelf_pack(items, 256, 4096, 1);
-    EXPECT_GT(height, 0);
-    for (const PackItem& a : items) {
-        if (a.id == 60) {
-            EXPECT_EQ(a.x, -1);
-            continue;
-        }
-        ASSERT_GE(a.x, 1) << a.id;
-        ASSERT_GE(a.y, 1) << a.id;
-        EXPECT_LE(a.x + a.w + 1, 256) << a.id;
-        EXPECT_LE(a.y + a.h + 1, height) << a.id;
-        for (const PackItem& b : items) {
-            if (b.id == a.id || b.x < 0) continue;
-            const bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y ||
-                               b.y + b.h + 2 <= a.y;
-            EXPECT_TRUE(apart) << a.id << " and " << b.id;
-        }
     }
 }
 

@@ -118,5 +118,32 @@ TEST(PointerHold, AShrunkWindowKeepsTheFigureExactly) {
     EXPECT_LE(std::abs(ly - 203), 1);
 }
 
+TEST(Letterbox, FrameIsCentredWithBarsAndClicksInBarsAreClamped) {
+    struct Case {
+        int out_w, out_h;
+        Box box;
+    };
+    for (const Case& c : {Case{1024, 768, {0, 0, 1024, 768}}, Case{1920, 1080, {240, 0, 1440, 1080}},
+                          Case{1280, 1024, {0, 32, 1280, 960}}, Case{512, 384, {0, 0, 512, 384}}}) {
+        const Box b = letterbox(c.out_w, c.out_h);
+        EXPECT_EQ(b.x, c.box.x) << c.out_w;
+        EXPECT_EQ(b.y, c.box.y) << c.out_w;
+        EXPECT_EQ(b.w, c.box.w) << c.out_w;
+        EXPECT_EQ(b.h, c.box.h) << c.out_w;
+    }
+    const Box wide = letterbox(1920, 1080);
+    struct Point {
+        int wx, wy, x, y;
+    };
+    for (const Point p : {Point{240, 0, 0, 0}, Point{1679, 1079, 1023, 767}, Point{100, 540, 0, 384},
+                          Point{1900, 540, 1023, 384}, Point{960, 540, 512, 384}, Point{239, -10, 0, 0}}) {
+        int x = -1;
+        int y = -1;
+        window_to_logical(wide, p.wx, p.wy, x, y);
+        EXPECT_EQ(x, p.x) << p.wx << "," << p.wy;
+        EXPECT_EQ(y, p.y) << p.wx << "," << p.wy;
+    }
+}
+
 }  // namespace
 }  // namespace ombrast::platform

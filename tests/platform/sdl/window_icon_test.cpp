@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/facade/screen.hpp"
+#include "platform/backend_choice.hpp"
 #include "test_support.hpp"
 
 namespace ombrast::platform {
@@ -19,7 +19,7 @@ TEST(WindowIcon, MissingBrokenAndGoodFilesAreAllTakenCalmly) {
     for (const bool headless : {true, false}) {
         std::string error;
         // The test environment's video driver is the dummy one, which has windows too.
-        auto screen = Screen::open(DisplayOptions{.headless = headless, .windowed = true}, error);
+        auto screen = open_screen(DisplayOptions{.headless = headless, .windowed = true}, error);
         ASSERT_NE(screen, nullptr) << error;
         screen->set_icon((dir / "missing.png").string());
         screen->set_icon((dir / "broken.png").string());

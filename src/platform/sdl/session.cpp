@@ -1,24 +1,18 @@
-// SDL and SDL_ttf are process-wide; tests open many Screens one after another
-// (and a window and a headless target may even be open together), so the
-// libraries live from the first open Screen to the last closed one.
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <string>
 
-#include "platform/facade/screen_internal.hpp"
+#include "platform/sdl/session.hpp"
 
-namespace ombrast::platform {
+namespace ombrast::platform::sdl {
 namespace {
 
-// Number of Screens holding the libraries. The only process-wide state of the
+// Number of holds on the libraries. The only process-wide state of the
 // display code: SDL itself is process-wide.
 int open_sessions = 0;
 
-}  // namespace
-
-bool sdl_session_acquire(bool headless, std::string& error) {
+bool session_acquire(bool headless, std::string& error) {
     if (open_sessions > 0) {
         ++open_sessions;
         return true;
@@ -43,7 +37,7 @@ bool sdl_session_acquire(bool headless, std::string& error) {
     return true;
 }
 
-void sdl_session_release() {
+void session_release() {
     if (open_sessions <= 0) return;
     if (--open_sessions == 0) {
         TTF_Quit();
@@ -51,4 +45,16 @@ void sdl_session_release() {
     }
 }
 
-}  // namespace ombrast::platform
+}  // namespace
+
+bool SessionHold::acquire(bool headless, std::string& error) {
+    if (held_) return true;
+    held_ = session_acquire(headless, error);
+    return held_;
+}
+
+SessionHold::~SessionHold() {
+    if (held_) session_release();
+}
+
+}  // namespace ombrast::platform::sdl

@@ -1,0 +1,68 @@
+#pragma once
+// What a backend provides below Screen and Sound: everything else, the
+// frame, the sprites, the text caches and the mix, is our own portable code.
+//
+// A backend gives a Display (a window, a canvas, or nothing at all), a
+// FontRasteriser (drawing/font_rasteriser.hpp) and, when there is one, a
+// SoundCard. The one place that chooses the backend of a build is
+// platform/backend_choice.cpp.
+
+#include <memory>
+#include <string>
+
+#include "platform/base/input.hpp"
+#include "platform/drawing/compositor.hpp"
+#include "platform/drawing/font_rasteriser.hpp"
+#include "platform/sound/mixer.hpp"
+
+namespace ombrast::platform {
+
+// Where the frame is shown and the devices are read.
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual void set_title(const std::string& title) = 0;
+    // The window's icon from a PNG file; a missing or unreadable file leaves none.
+    virtual void set_icon(const std::string& png_path) = 0;
+    // Frames per second the display paces to; 0: never paced.
+    virtual void set_frame_rate(int fps) = 0;
+    // Waits for the next frame tick and shows the composed frame:
+    // screen_height rows of screen_width pixels, pitch pixels apart.
+    virtual void show(const Pixel* frame, int pitch) = 0;
+    // False while the window has no focus or is minimised.
+    virtual bool active() const = 0;
+    // Takes the events that came and returns the devices' state for this frame.
+    virtual InputFrame poll() = 0;
+    virtual bool close_requested() const = 0;
+    virtual void confine_pointer(bool confine) = 0;
+    virtual void toggle_fullscreen() = 0;
+};
+
+// A display that shows nothing and reads no device: every frame is composed
+// and left in the frame buffer, never paced.
+class NoDisplay : public Display {
+public:
+    void set_title(const std::string&) override {}
+    void set_icon(const std::string&) override {}
+    void set_frame_rate(int) override {}
+    void show(const Pixel*, int) override {}
+    bool active() const override { return true; }
+    InputFrame poll() override { return {}; }
+    bool close_requested() const override { return false; }
+    void confine_pointer(bool) override {}
+    void toggle_fullscreen() override {}
+};
+
+// Plays the mix: one block of 1/60 s after each frame.
+class SoundCard {
+public:
+    virtual ~SoundCard() = default;
+    virtual void play(const Mixer::Block& block) = 0;
+};
+
+struct Backend {
+    std::unique_ptr<Display> display;
+    std::unique_ptr<FontRasteriser> fonts;
+};
+
+}  // namespace ombrast::platform

@@ -1,0 +1,310 @@
+// The frame in an SDL window: opening it, pacing, presenting, focus, pointer
+// confinement and the devices.
+//
+// The frame goes into one streaming texture per flip, copied to the window
+// scaled to fit with black bars (linear filtering for this one copy only).
+
+#include <algorithm>
+
+#include "platform/sdl/window_display.hpp"
+
+#include "platform/drawing/frame.hpp"
+#include "platform/sdl/scancodes.hpp"
+
+namespace ombrast::platform::sdl {
+namespace {
+
+constexpr int default_frame_rate = 60;
+// More frames behind than this (a stall, a debugger) and the schedule starts
+// afresh instead of racing to catch up.
+constexpr std::uint64_t resync_frames = 3;
+// A click within this time after the window got focus is the click that gave
+// it focus, not an order to fire.
+constexpr std::uint32_t focus_click_ms = 150;
+// Sleeping is coarse; the last stretch before a deadline is waited out awake.
+constexpr std::uint64_t spin_ms = 2;
+constexpr int f11_set1 = 87;
+
+std::uint8_t button_bit(std::uint8_t sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT: return button_left;
+        case SDL_BUTTON_RIGHT: return button_right;
+        case SDL_BUTTON_MIDDLE: return button_middle;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+WindowDisplay::~WindowDisplay() {
+    if (shown_ != nullptr) SDL_DestroyTexture(shown_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) {
+        SDL_SetWindowGrab(window_, SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_DestroyWindow(window_);
+    }
+}
+
+bool WindowDisplay::open(bool windowed, std::string& error) {
+    if (!session_.acquire(false, error)) return false;
+    period_ticks_ = SDL_GetPerformanceFrequency() / default_frame_rate;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Full screen starts at the desktop's own size, so the window covers the
+    // screen even where no window manager honours the full-screen request.
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    int w = screen_width;
+    int h = screen_height;
+    SDL_DisplayMode desktop;
+    if (!windowed && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        x = y = 0;
+        w = desktop.w;
+        h = desktop.h;
+    }
+    if (windowed) {
+        const Box area = first_windowed_area();  // fitted again once the window's frame is known
+        x = area.x;
+        y = area.y;
+        w = area.w;
+        h = area.h;
+    }
+    window_ = SDL_CreateWindow("Ombrast", x, y, w, h, flags);
+    if (window_ == nullptr) {
+        error = std::string("window: ") + SDL_GetError();
+        return false;
+    }
+    fullscreen_ = !windowed;
+    if (windowed) refit_until_ = SDL_GetTicks() + frame_wait_ms;
+    renderer_ = create_presenting_renderer(window_);
+    if (renderer_ == nullptr) {
+        error = std::string("renderer: ") + SDL_GetError();
+        return false;
+    }
+    shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                              screen_height);
+    if (shown_ == nullptr) {
+        error = std::string("frame texture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureScaleMode(shown_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
+    choose_vsync();
+    SDL_ShowCursor(SDL_DISABLE);
+    locate_pointer();
+    return true;
+}
+
+// Where the pointer stands when the window opens, before any motion event.
+void WindowDisplay::locate_pointer() {
+    int gx = 0;
+    int gy = 0;
+    int wx = 0;
+    int wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    window_mouse_x_ = gx - wx;
+    window_mouse_y_ = gy - wy;
+}
+
+// Vsync only where the display refreshes at least at the frame rate; a slower
+// display would slow the game down with it.
+void WindowDisplay::choose_vsync() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool fast_enough = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 &&
+                             mode.refresh_rate >= default_frame_rate - 1;
+    vsync_ = fast_enough && SDL_RenderSetVSync(renderer_, 1) == 0;
+    if (!vsync_) SDL_RenderSetVSync(renderer_, 0);
+}
+
+// The next deadline moves on by exactly one period per frame, so the rate
+// does not drift with the time a frame takes.
+void WindowDisplay::pace() {
+    if (period_ticks_ == 0) return;
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (next_deadline_ == 0 || now > next_deadline_ + resync_frames * period_ticks_) {
+        next_deadline_ = now;
+    } else {
+        while (now < next_deadline_) {
+            const std::uint64_t left_ms = (next_deadline_ - now) * 1000 / frequency;
+            if (left_ms > spin_ms) SDL_Delay(static_cast<Uint32>(left_ms - spin_ms));
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    next_deadline_ += period_ticks_;
+}
+
+// One texture update and one scaled copy: the window shows the frame buffer's pixels.
+void WindowDisplay::present(const Pixel* frame, int pitch) {
+    SDL_UpdateTexture(shown_, nullptr, frame, pitch * static_cast<int>(sizeof(Pixel)));
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);  // the whole window, so the bars stay black
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const Box box = letterbox(out_w, out_h);
+    const SDL_Rect area{box.x, box.y, box.w, box.h};
+    SDL_RenderCopy(renderer_, shown_, nullptr, &area);
+    draw_arena_edge(box, out_w, out_h);
+    SDL_RenderPresent(renderer_);
+}
+
+bool WindowDisplay::focused() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool WindowDisplay::minimised() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void WindowDisplay::update_grab() {
+    if (window_ == nullptr) return;
+    const bool want = confine_wanted_ && focused();
+    if (want == grabbed_) return;
+    SDL_SetWindowGrab(window_, want ? SDL_TRUE : SDL_FALSE);
+    grabbed_ = want;
+}
+
+void WindowDisplay::handle_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            close_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    close_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MOVED:
+                    keep_figure();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focus_gained_at_ = event.window.timestamp;
+                    buttons_ignored_ |= buttons_held_;  // the click that brought the window forward
+                    buttons_tapped_ &= static_cast<std::uint8_t>(~buttons_held_);
+                    update_grab();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    buttons_held_ = buttons_tapped_ = buttons_ignored_ = 0;
+                    keys_held_.reset();
+                    keys_tapped_.reset();
+                    update_grab();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            window_mouse_x_ = event.motion.x;
+            window_mouse_y_ = event.motion.y;
+            pointer_hold_.moved(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            const std::uint8_t bit = button_bit(event.button.button);
+            window_mouse_x_ = event.button.x;
+            window_mouse_y_ = event.button.y;
+            const bool focusing = !focused() ||
+                                  (focus_gained_at_ != 0 && event.button.timestamp - focus_gained_at_ < focus_click_ms);
+            buttons_held_ |= bit;
+            if (focusing) {
+                buttons_ignored_ |= bit;
+            } else {
+                buttons_tapped_ |= bit;
+            }
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            const std::uint8_t bit = button_bit(event.button.button);
+            window_mouse_x_ = event.button.x;
+            window_mouse_y_ = event.button.y;
+            buttons_held_ &= static_cast<std::uint8_t>(~bit);
+            buttons_ignored_ &= static_cast<std::uint8_t>(~bit);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
+                if (event.key.repeat == 0) switch_fullscreen();
+                break;  // the display's key, never the game's
+            }
+            const int code = set1_code(event.key.keysym.scancode);
+            if (code <= 0 || code == f11_set1) break;
+            keys_held_.set(static_cast<std::size_t>(code));
+            keys_tapped_.set(static_cast<std::size_t>(code));
+            break;
+        }
+        case SDL_KEYUP: {
+            const int code = set1_code(event.key.keysym.scancode);
+            if (code > 0) keys_held_.reset(static_cast<std::size_t>(code));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// A button or key that went down and up again between two polls still shows
+// as down for one frame, so a quick tap is never lost.
+InputFrame WindowDisplay::device_frame() {
+    InputFrame frame;
+    Box shown{0, 0, screen_width, screen_height};
+    if (window_ != nullptr) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        shown = letterbox(w, h);
+    }
+    window_to_logical(shown, window_mouse_x_, window_mouse_y_, frame.mouse_x, frame.mouse_y);
+    if (pointer_hold_.holding()) {
+        frame.mouse_x = pointer_hold_.x();
+        frame.mouse_y = pointer_hold_.y();
+    }
+    figure_x_ = frame.mouse_x;
+    figure_y_ = frame.mouse_y;
+    figure_shown_ = true;
+    frame.buttons = static_cast<std::uint8_t>((buttons_held_ | buttons_tapped_) & ~buttons_ignored_);
+    frame.keys = keys_held_ | keys_tapped_;
+    buttons_tapped_ = 0;
+    keys_tapped_.reset();
+    return frame;
+}
+
+// --- the display's calls -----------------------------------------------------
+
+void WindowDisplay::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void WindowDisplay::set_frame_rate(int fps) {
+    period_ticks_ = fps > 0 ? SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(fps) : 0;
+    next_deadline_ = 0;
+}
+
+void WindowDisplay::show(const Pixel* frame, int pitch) {
+    pace();
+    if (minimised()) return;
+    present(frame, pitch);
+}
+
+InputFrame WindowDisplay::poll() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle_event(event);
+    refit_to_frame();
+    return device_frame();
+}
+
+void WindowDisplay::confine_pointer(bool confine) {
+    confine_wanted_ = confine;
+    update_grab();
+}
+
+// Nothing comes from the dummy driver but a quit request.
+InputFrame HeadlessDisplay::poll() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) close_ = true;
+    }
+    return {};
+}
+
+}  // namespace ombrast::platform::sdl

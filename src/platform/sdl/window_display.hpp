@@ -1,0 +1,112 @@
+#pragma once
+// The frame shown in an SDL window, and the devices read from it: pacing,
+// presenting, focus, pointer confinement, the window's changes (full screen
+// and back, the size that fits the desktop) and the keys by PC set-1 code.
+
+#include <SDL.h>
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+
+#include "platform/facade/backend.hpp"
+#include "platform/facade/window_fit.hpp"
+#include "platform/sdl/session.hpp"
+
+namespace ombrast::platform::sdl {
+
+// The window manager draws the window's frame a moment after it is shown;
+// until then its size is unknown, and the window is fitted again once it is.
+constexpr std::uint32_t frame_wait_ms = 2000;
+// Where a new window goes on the first display, before its frame is known.
+Box first_windowed_area();
+
+// The renderer that shows the frame in the window (renderer_choice.cpp).
+SDL_Renderer* create_presenting_renderer(SDL_Window* window);
+
+class WindowDisplay : public Display {
+public:
+    WindowDisplay() = default;
+    ~WindowDisplay() override;
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    // Opens the window, full screen or a resizable 1024x768 window; false,
+    // with the reason in error, when it cannot.
+    bool open(bool windowed, std::string& error);
+
+    void set_title(const std::string& title) override;
+    void set_icon(const std::string& png_path) override;
+    void set_frame_rate(int fps) override;
+    void show(const Pixel* frame, int pitch) override;
+    bool active() const override { return focused() && !minimised(); }
+    InputFrame poll() override;
+    bool close_requested() const override { return close_; }
+    void confine_pointer(bool confine) override;
+    void toggle_fullscreen() override { switch_fullscreen(); }
+
+    // For benchmarks that need to give the window the focus themselves.
+    SDL_Window* window() const { return window_; }
+
+private:
+    void pace();
+    void present(const Pixel* frame, int pitch);
+    void handle_event(const SDL_Event& event);
+    InputFrame device_frame();
+    void update_grab();
+    bool focused() const;
+    bool minimised() const;
+    void choose_vsync();
+    void locate_pointer();
+    // window changes (window_switch.cpp)
+    void switch_fullscreen();
+    void fit_windowed();
+    void refit_to_frame();
+    void keep_figure();
+    void draw_arena_edge(const Box& shown, int out_w, int out_h);
+
+    SessionHold session_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // the window's, showing the frame
+    SDL_Texture* shown_ = nullptr;      // streaming texture the frame is copied into
+
+    // pacing
+    std::uint64_t period_ticks_ = 0;    // performance-counter ticks per frame
+    std::uint64_t next_deadline_ = 0;   // 0: not yet scheduled
+    bool vsync_ = false;
+
+    // window state
+    bool close_ = false;
+    bool fullscreen_ = false;
+    bool confine_wanted_ = false;
+    bool grabbed_ = false;
+    bool covering_ = false;             // full screen as a borderless window: no window manager
+    std::uint32_t refit_until_ = 0;     // SDL ticks: the window's frame may still become known
+    PointerHold pointer_hold_;          // the figure stays put when the window changes
+    int figure_x_ = 0, figure_y_ = 0;   // logical position last handed to the game
+    bool figure_shown_ = false;         // the game has been handed a position
+
+    // devices
+    int window_mouse_x_ = 0, window_mouse_y_ = 0;  // window coordinates
+    std::uint8_t buttons_held_ = 0;
+    std::uint8_t buttons_tapped_ = 0;   // went down since the last poll
+    std::uint8_t buttons_ignored_ = 0;  // the focusing click, ignored until released
+    std::uint32_t focus_gained_at_ = 0; // SDL ticks
+    std::bitset<key_count> keys_held_;
+    std::bitset<key_count> keys_tapped_;
+};
+
+// No window: SDL runs on its dummy driver, only for the fonts and for a quit
+// request (Ctrl-C) to end a headless run as closing the window would.
+class HeadlessDisplay : public NoDisplay {
+public:
+    bool open(std::string& error) { return session_.acquire(true, error); }
+    InputFrame poll() override;
+    bool close_requested() const override { return close_; }
+
+private:
+    SessionHold session_;
+    bool close_ = false;
+};
+
+}  // namespace ombrast::platform::sdl
