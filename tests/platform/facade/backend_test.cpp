@@ -1,0 +1,186 @@
+// The portable platform on a backend of the test's own: a display that keeps
+// what it is shown and a block font. Built into a program that links the
+// portable library alone, no SDL, which is what a second backend relies on.
+
+#include "platform/facade/backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/facade/screen.hpp"
+#include "platform/facade/sound.hpp"
+
+namespace ombrast::platform {
+namespace {
+
+// Keeps every frame it is shown and hands out the input it is given.
+struct KeptFrames {
+    std::vector<std::vector<Pixel>> shown;
+    InputFrame next_input;
+    int frame_rate = -1;
+};
+
+class RecordingDisplay : public NoDisplay {
+public:
+    explicit RecordingDisplay(KeptFrames& kept) : kept_(kept) {}
+    void set_frame_rate(int fps) override { kept_.frame_rate = fps; }
+    void show(const Pixel* frame, int pitch) override {
+        std::vector<Pixel> copy;
+        for (int y = 0; y < screen_height; ++y) {
+            const Pixel* row = frame + static_cast<std::ptrdiff_t>(y) * pitch;
+            copy.insert(copy.end(), row, row + screen_width);
+        }
+        kept_.shown.push_back(std::move(copy));
+    }
+    InputFrame poll() override { return kept_.next_input; }
+
+private:
+    KeptFrames& kept_;
+};
+
+// Every character a full block of size/2 x size pixels.
+class BlockFont : public Font {
+public:
+    explicit BlockFont(int size) : size_(size) {}
+    int height() const override { return size_; }
+    bool measure(const std::string& utf8, int& width, int& height) const override {
+        width = characters(utf8) * advance();
+        height = size_;
+        return true;
+    }
+    bool fitting(const std::string& utf8, int max_width, int& count) const override {
+        count = std::min(characters(utf8), max_width / advance());
+        return true;
+    }
+    bool render(const std::string& utf8, Color colour, std::vector<Pixel>& texels, int& width,
+                int& height) const override {
+        if (!measure(utf8, width, height) || width == 0) return false;
+        const Rgb c = unpack(colour);
+        const Pixel opaque = 0xff000000u | (Pixel{c.r} << 16) | (Pixel{c.g} << 8) | Pixel{c.b};
+        texels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), opaque);
+        return true;
+    }
+
+private:
+    int advance() const { return size_ / 2; }
+    static int characters(const std::string& utf8) {
+        int n = 0;
+        for (const char ch : utf8) n += (static_cast<unsigned char>(ch) & 0xc0) != 0x80;
+        return n;
+    }
+    int size_;
+};
+
+class BlockFonts : public FontRasteriser {
+public:
+    std::unique_ptr<Font> open(const std::string& face, int size) override {
+        if (face != "Block") return nullptr;
+        return std::make_unique<BlockFont>(size);
+    }
+};
+
+std::unique_ptr<Screen> open_test_screen(KeptFrames& kept) {
+    Backend backend;
+    backend.display = std::make_unique<RecordingDisplay>(kept);
+    backend.fonts = std::make_unique<BlockFonts>();
+    return Screen::open(std::move(backend));
+}
+
+Pixel at(const std::vector<Pixel>& frame, int x, int y) {
+    return frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
+}
+
+TEST(PortableBackend, TheDisplayIsShownExactlyTheComposedFrame) {
+    KeptFrames kept;
+    auto screen = open_test_screen(kept);
+    screen->set_frame_rate(60);
+    EXPECT_EQ(kept.frame_rate, 60);
+    screen->clear(0x000010);
+    screen->draw_box(100, 50, 20, 10, 0x00ff00);
+    screen->sprite_create(3, 8, 8, false);
+    screen->draw_begin(3);
+    screen->draw_box(0, 0, 8, 8, 0x0000ff);
+    screen->draw_end();
+    screen->sprite_draw(3, 1016, 760);  // the last pixel of the frame
+    screen->flip();
+    ASSERT_EQ(kept.shown.size(), 1u);
+    const std::vector<Pixel>& frame = kept.shown.front();
+    EXPECT_EQ(at(frame, 0, 0), frame_pixel(0x000010));
+    EXPECT_EQ(at(frame, 100, 50), frame_pixel(0x00ff00));
+    EXPECT_EQ(at(frame, 119, 59), frame_pixel(0x00ff00));
+    EXPECT_EQ(at(frame, 120, 59), frame_pixel(0x000010));
+    EXPECT_EQ(at(frame, 1023, 767), frame_pixel(0x0000ff));
+    EXPECT_EQ(screen->pixel(1023, 767), 0x0000ffu);
+}
+
+TEST(PortableBackend, InputComesFromTheDisplay) {
+    KeptFrames kept;
+    auto screen = open_test_screen(kept);
+    kept.next_input.mouse_x = 512;
+    kept.next_input.mouse_y = 300;
+    kept.next_input.buttons = button_left;
+    kept.next_input.keys.set(scan::space);
+    EXPECT_EQ(screen->poll_devices(), kept.next_input);
+    EXPECT_TRUE(screen->active());
+    EXPECT_FALSE(screen->close_requested());
+}
+
+TEST(PortableBackend, TextIsMeasuredAndDrawnWithTheBackendsFontAndCutAtTheScreensWidth) {
+    KeptFrames kept;
+    auto screen = open_test_screen(kept);
+    EXPECT_FALSE(screen->font_load(0, "Missing", 20)) << "a face the rasteriser lacks";
+    ASSERT_TRUE(screen->font_load(1, "Block", 20));
+    screen->draw_font(1);
+    EXPECT_EQ(screen->text_width("\xE4\xF6\xFC"), 30) << "three Windows-1252 letters, ten pixels each";
+    EXPECT_EQ(screen->text_height(""), 20);
+    screen->clear(0);
+    screen->draw_text(0, 100, std::string(500, 'W'), 0xffffff);  // 5000 pixels wide when whole
+    screen->flip();
+    const std::vector<Pixel>& frame = kept.shown.back();
+    EXPECT_EQ(at(frame, 1019, 110), frame_pixel(0xffffff)) << "the last whole character that fits";
+    EXPECT_EQ(at(frame, 1020, 110), frame_pixel(0)) << "no part of the next one";
+    EXPECT_EQ(at(frame, 0, 99), frame_pixel(0));
+    EXPECT_EQ(at(frame, 0, 120), frame_pixel(0));
+}
+
+TEST(PortableBackend, TextOnASpriteIsBlendedIntoItsOwnPixels) {
+    KeptFrames kept;
+    auto screen = open_test_screen(kept);
+    ASSERT_TRUE(screen->font_load(0, "Block", 10));
+    screen->draw_font(0);
+    screen->sprite_create(5, 40, 20, false);
+    screen->draw_begin(5);
+    screen->draw_text(2, 3, "AB", 0x00ffff);
+    screen->draw_end();
+    const Image* image = screen->sprite_image(5);
+    ASSERT_NE(image, nullptr);
+    const std::uint8_t* inside = image->at(2, 3);
+    EXPECT_EQ(inside[0], 0xff);
+    EXPECT_EQ(inside[1], 0xff);
+    EXPECT_EQ(inside[2], 0x00);
+    EXPECT_EQ(image->at(12, 3)[0], 0) << "two characters of five pixels end at x 11";
+}
+
+TEST(PortableBackend, SoundWithoutACardStillRecordsTheMix) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("ombrast-portable-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string wav = (dir / "mix.wav").string();
+    std::string error;
+    auto sound = Sound::open(SoundOptions{.device = false, .muted = false, .record_path = wav}, {}, nullptr, error);
+    ASSERT_NE(sound, nullptr) << error;
+    EXPECT_FALSE(sound->has_device());
+    for (int i = 0; i < 3; ++i) sound->end_frame();
+    ASSERT_TRUE(sound->close(error)) << error;
+    EXPECT_EQ(std::filesystem::file_size(wav), 44u + 3u * samples_per_frame * 4u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ombrast::platform
