@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "program_runner.hpp"
 #include "test_support.hpp"
 
 namespace ombrast {
@@ -144,10 +143,7 @@ protected:
     }
 
     // Runs the game in the working directory, on the data copy there, with no display at all.
-    Outcome run(const std::vector<std::string>& args,
-                const std::vector<std::pair<std::string, std::string>>& env = {}) {
-        const fs::path out_path = dir_ / "stdout.txt";
-        const fs::path err_path = dir_ / "stderr.txt";
+    Outcome run(const std::vector<std::string>& args, const testing::EnvChanges& env = {}) {
         // The build tree's own Data/ beside the executable would win over the
         // working directory's: the copy is named.
         std::vector<std::string> words = {OMBRAST_EXECUTABLE};
@@ -155,32 +151,11 @@ protected:
             words.insert(words.end(), {"--data", (dir_ / "Data").string()});
         }
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(126);
-            const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        Outcome result;
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-            ADD_FAILURE() << "could not run " << OMBRAST_EXECUTABLE;
-            return result;
-        }
-        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = read_file(out_path);
-        result.err = read_file(err_path);
-        return result;
+        testing::EnvChanges changes{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        changes.insert(changes.end(), env.begin(), env.end());
+        const testing::ProgramRun r = testing::run_program(words, dir_, changes);
+        if (r.exit_code == -1) ADD_FAILURE() << "could not run " << OMBRAST_EXECUTABLE;
+        return {r.exit_code, r.out, r.err};
     }
 
     std::string script_file(const std::string& name, const Script& script) {
