@@ -108,6 +108,29 @@ play "$xdg" "$usr/bin/ombrast" --headless --input "$work/game.txt" --frames 2000
 [ -z "$(ls -A "$elsewhere")" ] || fail "the game wrote into its working directory: $(ls -A "$elsewhere")"
 [ -z "$(ls -A "$home")" ] || fail "the game wrote into HOME although XDG_DATA_HOME was set"
 
+# --- no HOME at all (env -i): the home comes from the user database ------------
+# Played as nobody, whose home (/nonexistent) nobody may create: both saves say
+# in one line where they could not go, and the game plays on. Only root can
+# start a game as another user; others skip this part.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && getent passwd nobody >/dev/null; then
+    nobody_home=$(getent passwd nobody | cut -d: -f6)
+    chmod 755 "$work"
+    (cd "$elsewhere" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        env -i SDL_AUDIODRIVER=dummy ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
+        ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
+        "$usr/bin/ombrast" --headless --input "$work/visit.txt" --frames 500 >"$work/nobody.out" 2>"$work/nobody.err") ||
+        fail "the game without HOME failed: $(cat "$work/nobody.err")"
+    if [ -d "$nobody_home" ]; then
+        grep -qF "$nobody_home/.local/share/ombrast/Screens/" "$work/nobody.out" ||
+            fail "without HOME the screenshot did not go below $nobody_home: $(cat "$work/nobody.out" "$work/nobody.err")"
+    else
+        [ "$(cat "$work/nobody.err")" = "$(printf 'ombrast: the screenshot was not saved: cannot create %s\nombrast: the highscore table was not saved: cannot create %s' \
+            "$nobody_home/.local/share/ombrast" "$nobody_home/.local/share/ombrast")" ] ||
+            fail "without HOME the saves said: $(cat "$work/nobody.err")"
+    fi
+    [ "$(snapshot "$work/root")" = "$installed_before" ] || fail "the game without HOME wrote into the installed tree"
+fi
+
 # --- a portable copy: the program beside its Data/ -----------------------------
 portable=$work/portable
 mkdir -p "$portable"

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -40,6 +41,16 @@ std::uint64_t clock_seed() {
     } catch (const std::exception&) {
         return ticks;  // no entropy source: the clock alone still varies from run to run
     }
+}
+
+// Without a display SDL would fall back to a window nobody sees. A video
+// driver named in SDL_VIDEODRIVER is the player's choice and is honoured.
+bool display_available(const CommandLine& options) {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return options.headless || set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
 // A replay reproduces its run, so its recorded seed wins; an input script's
@@ -125,14 +136,19 @@ int run(const CommandLine& options) {
         script = std::move(load.script);
     }
     const std::uint64_t seed = choose_seed(options, script);
-
-    std::string error;
-    std::optional<GameFiles> files = locate_game_files(options, error);
-    if (!files) {
-        say(error);
-        return exit_usage;
+    if (!display_available(options)) {
+        say("no display (use --headless to run without one)");
+        return exit_failure;
     }
 
+    GameFilesLookup lookup = locate_game_files(options);
+    if (!lookup.files) {
+        say(lookup.error);
+        return lookup.exit_code;
+    }
+    GameFiles& files = *lookup.files;
+
+    std::string error;
     Outputs outputs;
     if (!outputs.open(options, seed, error)) {
         say(error);
@@ -147,8 +163,9 @@ int run(const CommandLine& options) {
         return exit_failure;
     }
 
-    auto game = std::make_unique<Game>(*screen, files->data, seed);
-    game->player_files = files->player;
+    auto game = std::make_unique<Game>(*screen, files.data, seed);
+    game->player_files = files.player;
+    game->player_files_problem = files.player_problem;
     game->save_highscores = options.replay_path.empty();
     startup(*game);
     SoundOutput sound;

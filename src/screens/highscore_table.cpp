@@ -37,8 +37,10 @@ void prepare_pending_entry(Game& game) {
 }
 
 void load_highscores(Game& game) {
-    // The table file exists from the first visit on; a replay writes nothing.
-    if (game.save_highscores && game.player_files.file_size(highscore_file) == -1) {
+    // The table file exists from the first visit on; a replay writes nothing,
+    // and neither does a run with no place for the player's files.
+    if (game.save_highscores && game.player_files_problem.empty() &&
+        game.player_files.file_size(highscore_file) == -1) {
         game.player_files.replace_lines(highscore_file, {});
     }
     const HighscoreRows rows = parse_highscore_lines(game.player_files.read_lines(highscore_file));
@@ -157,6 +159,10 @@ void highscores_frame(Game& game) {
 // A table that cannot be saved is worth one line: the scores just typed are lost.
 bool save_highscores(Game& game) {
     const auto lines = highscore_lines(std::span(game.highscores).first<highscore_rows>());
+    if (!game.player_files_problem.empty()) {
+        std::fprintf(stderr, "ombrast: the highscore table was not saved: %s\n", game.player_files_problem.c_str());
+        return false;
+    }
     std::string error;
     if (game.player_files.replace_lines(highscore_file, lines, &error)) return true;
     std::fprintf(stderr, "ombrast: %s: the highscore table was not saved: %s\n",

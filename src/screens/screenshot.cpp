@@ -16,19 +16,26 @@ std::string next_screenshot_name(const platform::Files& files) {
     }
 }
 
-// The folder "Screens" is never created here: without it the save fails
-// quietly and the game goes on. Nothing shows on screen; a player who started
-// the game from a terminal finds the path of each saved shot on stdout.
+// The folder "Screens" is never created here: without it the save fails with
+// one line on stderr and the game goes on. Nothing shows on screen; a player
+// who started the game from a terminal finds the path of each saved shot on
+// stdout.
 void screenshot_step(Game& game) {
     if (!game.input.key_released(platform::scan::f12)) return;
+    if (!game.player_files_problem.empty()) {
+        std::fprintf(stderr, "ombrast: the screenshot was not saved: %s\n", game.player_files_problem.c_str());
+        return;
+    }
     game.screen.sprite_grab(sprite::screenshot, 0, 0, platform::screen_width, platform::screen_height);
     const std::string name = next_screenshot_name(game.player_files);
     const std::string path = game.player_files.resolve(name).string();
-    if (game.screen.sprite_save(sprite::screenshot, path)) {
-        std::printf("%s\n", path.c_str());
-        std::fflush(stdout);
-        game.sounds.add(Sound::Screenshot, 512);  // the shutter is heard only when the picture was saved
+    if (!game.screen.sprite_save(sprite::screenshot, path)) {
+        std::fprintf(stderr, "ombrast: %s: the screenshot was not saved\n", path.c_str());
+        return;
     }
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+    game.sounds.add(Sound::Screenshot, 512);  // the shutter is heard only when the picture was saved
 }
 
 }  // namespace ombrast

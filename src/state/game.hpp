@@ -34,6 +34,7 @@ struct Game {
     platform::Screen& screen;
     platform::Files files;   // rooted at the data directory after start-up
     platform::Files player_files;  // highscores, screenshots, own key maps: the data directory or the player's
+    std::string player_files_problem;  // why nothing of the player's can be saved; empty: it can
     platform::Random rng;    // the one generator behind every random draw
     platform::Input input;
 

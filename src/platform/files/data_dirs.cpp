@@ -1,8 +1,10 @@
 #include "platform/files/data_dirs.hpp"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <system_error>
+#include <vector>
 
 namespace ombrast::platform {
 namespace fs = std::filesystem;
@@ -22,16 +24,24 @@ fs::path tidy(const fs::path& p, const fs::path& base) {
 
 }  // namespace
 
+std::vector<DataDir> data_dir_candidates(const DataSearch& search) {
+    const fs::path& cwd = search.working_dir;
+    std::vector<DataDir> candidates;
+    if (!search.executable.empty()) {
+        const fs::path bin = tidy(search.executable, cwd).parent_path();
+        candidates.push_back({bin / "Data", DataOrigin::BesideExecutable});
+        candidates.push_back({(bin / ".." / "share" / "ombrast" / "Data").lexically_normal(), DataOrigin::Installed});
+    }
+    candidates.push_back({tidy(cwd / "Data", cwd), DataOrigin::WorkingDirectory});
+    return candidates;
+}
+
 DataDir find_data_dir(const DataSearch& search) {
     const fs::path& cwd = search.working_dir;
     if (!search.named.empty()) return {tidy(search.named, cwd), DataOrigin::CommandLine};
-    if (!search.executable.empty()) {
-        const fs::path bin = tidy(search.executable, cwd).parent_path();
-        if (is_dir(bin / "Data")) return {bin / "Data", DataOrigin::BesideExecutable};
-        const fs::path installed = (bin / ".." / "share" / "ombrast" / "Data").lexically_normal();
-        if (is_dir(installed)) return {installed, DataOrigin::Installed};
+    for (const DataDir& candidate : data_dir_candidates(search)) {
+        if (is_dir(candidate.dir)) return candidate;
     }
-    if (is_dir(cwd / "Data")) return {tidy(cwd / "Data", cwd), DataOrigin::WorkingDirectory};
     return {tidy(cwd, cwd), DataOrigin::Missing};
 }
 
@@ -46,9 +56,26 @@ fs::path user_data_dir(const char* xdg_data_home, const char* home) {
     return {};
 }
 
+fs::path home_from_user_database() {
+    // The entry's strings live in the caller's buffer; 16 KiB holds any sane
+    // entry, and a larger one is simply not used.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr) {
+        return {};
+    }
+    const fs::path home(found->pw_dir);
+    if (!home.is_absolute()) return {};
+    return home.lexically_normal();
+}
+
 fs::path player_dir(const DataDir& data, const fs::path& user_dir, const std::function<bool(const fs::path&)>& writable) {
-    const bool own_copy = data.origin != DataOrigin::Installed;
-    if ((own_copy && writable(data.dir)) || user_dir.empty()) return data.dir;
+    // An installed tree belongs to the package manager, and a missing one
+    // stands for the working directory: neither is the player's.
+    const bool own_copy = data.origin != DataOrigin::Installed && data.origin != DataOrigin::Missing;
+    if (own_copy && writable(data.dir)) return data.dir;
     return user_dir;
 }
 

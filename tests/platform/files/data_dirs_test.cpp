@@ -65,6 +65,16 @@ TEST_F(DataDirsTest, ANamedDirectoryIsTakenAsGivenRelativeToTheWorkingDirectory)
     EXPECT_EQ(found.origin, DataOrigin::CommandLine);
 }
 
+TEST_F(DataDirsTest, TheCandidatesAreBesideTheProgramInstalledAndTheWorkingDirectory) {
+    const std::vector<DataDir> candidates =
+        data_dir_candidates({.named = {}, .executable = root / "usr/games/ombrast", .working_dir = cwd});
+    ASSERT_EQ(candidates.size(), 3u);
+    EXPECT_EQ(candidates[0].dir, root / "usr/games/Data");
+    EXPECT_EQ(candidates[1].dir, root / "usr/share/ombrast/Data");
+    EXPECT_EQ(candidates[1].origin, DataOrigin::Installed);
+    EXPECT_EQ(candidates[2].dir, cwd / "Data");
+}
+
 TEST(UserDataDir, XdgDataHomeThenHomeAndRelativePathsAreIgnored) {
     EXPECT_EQ(user_data_dir("/x/data", "/home/p"), fs::path("/x/data/ombrast"));
     EXPECT_EQ(user_data_dir(nullptr, "/home/p"), fs::path("/home/p/.local/share/ombrast"));
@@ -73,11 +83,13 @@ TEST(UserDataDir, XdgDataHomeThenHomeAndRelativePathsAreIgnored) {
     EXPECT_EQ(user_data_dir(nullptr, nullptr), fs::path());
 }
 
+enum class Chosen { DataDir, UserDir, Nowhere };
+
 struct PlayerDirCase {
     DataOrigin origin;
     bool writable;
     bool has_user_dir;
-    bool in_data_dir;  // expected: the files stay in the data directory
+    Chosen chosen;
 };
 
 const char* origin_name(DataOrigin origin) {
@@ -98,24 +110,34 @@ void PrintTo(const PlayerDirCase& c, std::ostream* os) {
 
 class PlayerDir : public ::testing::TestWithParam<PlayerDirCase> {};
 
-TEST_P(PlayerDir, OwnWritableCopiesKeepTheirFilesOthersUseTheUsersDirectory) {
+// An installed tree (dpkg's, even when root may write it) and a missing one
+// (the working directory) never take the player's files.
+TEST_P(PlayerDir, OwnWritableCopiesKeepTheirFilesOthersUseTheUsersDirectoryOrNone) {
     const PlayerDirCase& c = GetParam();
     const DataDir data{"/games/Data", c.origin};
     const fs::path user = c.has_user_dir ? fs::path("/home/p/.local/share/ombrast") : fs::path();
     const fs::path chosen = player_dir(data, user, [&](const fs::path&) { return c.writable; });
-    EXPECT_EQ(chosen, c.in_data_dir ? data.dir : user);
+    switch (c.chosen) {
+        case Chosen::DataDir: EXPECT_EQ(chosen, data.dir); break;
+        case Chosen::UserDir: EXPECT_EQ(chosen, user); break;
+        case Chosen::Nowhere: EXPECT_EQ(chosen, fs::path()); break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Origins, PlayerDir,
-    ::testing::Values(PlayerDirCase{DataOrigin::BesideExecutable, true, true, true},
-                      PlayerDirCase{DataOrigin::WorkingDirectory, true, true, true},
-                      PlayerDirCase{DataOrigin::CommandLine, true, true, true},
-                      PlayerDirCase{DataOrigin::Missing, true, true, true},
-                      PlayerDirCase{DataOrigin::Installed, true, true, false},
-                      PlayerDirCase{DataOrigin::BesideExecutable, false, true, false},
-                      PlayerDirCase{DataOrigin::WorkingDirectory, false, true, false},
-                      PlayerDirCase{DataOrigin::Installed, false, false, true}));
+    ::testing::Values(PlayerDirCase{DataOrigin::BesideExecutable, true, true, Chosen::DataDir},
+                      PlayerDirCase{DataOrigin::WorkingDirectory, true, true, Chosen::DataDir},
+                      PlayerDirCase{DataOrigin::CommandLine, true, true, Chosen::DataDir},
+                      PlayerDirCase{DataOrigin::CommandLine, true, false, Chosen::DataDir},
+                      PlayerDirCase{DataOrigin::Missing, true, true, Chosen::UserDir},
+                      PlayerDirCase{DataOrigin::Installed, true, true, Chosen::UserDir},
+                      PlayerDirCase{DataOrigin::BesideExecutable, false, true, Chosen::UserDir},
+                      PlayerDirCase{DataOrigin::WorkingDirectory, false, true, Chosen::UserDir},
+                      PlayerDirCase{DataOrigin::Installed, true, false, Chosen::Nowhere},
+                      PlayerDirCase{DataOrigin::Installed, false, false, Chosen::Nowhere},
+                      PlayerDirCase{DataOrigin::Missing, true, false, Chosen::Nowhere},
+                      PlayerDirCase{DataOrigin::BesideExecutable, false, false, Chosen::Nowhere}));
 
 TEST_F(DataDirsTest, PreparingThePlayersDirectoryMakesScreensInside) {
     const fs::path dir = root / "xdg" / "ombrast";
