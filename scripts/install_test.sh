@@ -27,21 +27,38 @@ fail() {
 DESTDIR="$work/root" "$cmake_cmd" --install "$build" --prefix /usr >"$work/install.log" ||
     fail "cmake --install failed: $(cat "$work/install.log")"
 usr=$work/root/usr
-for f in bin/ombrast share/ombrast/Data/Player.png share/ombrast/Data/Icon.png share/ombrast/Data/lvl/00.png \
+# The program is in bin/, or in games/ where the build lays out the Debian package.
+program=$usr/bin/ombrast
+[ -e "$program" ] || program=$usr/games/ombrast
+for f in "${program#"$usr/"}" share/ombrast/Data/Player.png share/ombrast/Data/lvl/00.png \
+    share/ombrast/Data/Icon.png share/ombrast/Data/Icon_{16,32,48,64,128}.png \
     share/ombrast/Data/Key.txt share/ombrast/Data/KeyS.txt share/applications/$id.desktop \
-    share/metainfo/$id.metainfo.xml share/man/man6/ombrast.6 \
-    share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$id.png; do
+    share/metainfo/$id.metainfo.xml share/man/man6/ombrast.6.gz share/doc/ombrast/copyright \
+    share/doc/ombrast/changelog.gz share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png; do
     [ -s "$usr/$f" ] || fail "not installed: $f"
 done
 for f in Highscore.txt Screens; do
     [ ! -e "$usr/share/ombrast/Data/$f" ] || fail "the player's $f was installed"
 done
-desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
-    fail "appstreamcli validate: $(cat "$work/appstream.log")"
-for option in $(SDL_VIDEODRIVER=dummy "$usr/bin/ombrast" --help | grep -o -- '--[a-z][a-z-]*[a-z]' | sort -u); do
-    grep -q -- "\\\\fB${option//-/\\\\-}\\\\fR" "$usr/share/man/man6/ombrast.6" || fail "the manual page lacks $option"
+# The validators of the desktop entry and the metainfo, at their strictest
+# offline settings: any complaint fails.
+desktop-file-validate "$usr/share/applications/$id.desktop" >"$work/desktop.log" 2>&1 &&
+    [ ! -s "$work/desktop.log" ] || fail "desktop-file-validate: $(cat "$work/desktop.log")"
+appstreamcli validate --pedantic --no-net "$usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli validate --pedantic: $(cat "$work/appstream.log")"
+# One pedantic hint is taken: the application id's last part is capitalised,
+# as reverse-DNS ids commonly are, and renaming it would orphan launchers.
+if grep -E '^[EWIP]: ' "$work/appstream.log" | grep -v '^P: [^ ]*: cid-contains-uppercase-letter '; then
+    fail "appstreamcli validate --pedantic: $(cat "$work/appstream.log")"
+fi
+appstream-util validate-relax --nonet "$usr/share/metainfo/$id.metainfo.xml" >"$work/appstream-util.log" 2>&1 ||
+    fail "appstream-util validate-relax: $(cat "$work/appstream-util.log")"
+# The gzipped manual page names every option of --help and dates the release.
+zcat "$usr/share/man/man6/ombrast.6.gz" >"$work/ombrast.6"
+for option in $(SDL_VIDEODRIVER=dummy "$program" --help | grep -o -- '--[a-z][a-z-]*[a-z]' | sort -u); do
+    grep -q -- "\\\\fB${option//-/\\\\-}\\\\fR" "$work/ombrast.6" || fail "the manual page lacks $option"
 done
+grep -q '^\.TH OMBRAST 6 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' "$work/ombrast.6" || fail "the manual page has no date"
 
 # --- playing ----------------------------------------------------------------
 elsewhere=$work/elsewhere
@@ -86,7 +103,7 @@ xdg=$work/xdg
 player=$xdg/ombrast
 
 # A first start: the player's directory is made, with Screens/ inside.
-play "$xdg" "$usr/bin/ombrast" --headless --input "$work/visit.txt" --frames 500 >"$work/visit.out" 2>"$work/visit.err" ||
+play "$xdg" "$program" --headless --input "$work/visit.txt" --frames 500 >"$work/visit.out" 2>"$work/visit.err" ||
     fail "the installed game failed: $(cat "$work/visit.err")"
 [ -d "$player/Screens" ] || fail "no $player/Screens"
 [ "$(cat "$work/visit.out")" = "$player/Screens/Screen_0.png" ] || fail "F12 printed '$(cat "$work/visit.out")'"
@@ -97,7 +114,7 @@ play "$xdg" "$usr/bin/ombrast" --headless --input "$work/visit.txt" --frames 500
 # A lost game named with the player's own key map, which types z for code 30.
 old_table >"$player/Highscore.txt"
 printf '30=z\n' >"$player/Key.txt"
-play "$xdg" "$usr/bin/ombrast" --headless --input "$work/game.txt" --frames 2000 >"$work/game.out" 2>"$work/game.err" ||
+play "$xdg" "$program" --headless --input "$work/game.txt" --frames 2000 >"$work/game.out" 2>"$work/game.err" ||
     fail "the installed game failed: $(cat "$work/game.err")"
 [ "$(cat "$player/Highscore.txt")" = "$(expected_table Tz)" ] ||
     fail "the installed game saved: $(cat -v "$player/Highscore.txt")"
@@ -118,7 +135,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && getent passwd nobody
     (cd "$elsewhere" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
         env -i SDL_AUDIODRIVER=dummy ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
         ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
-        "$usr/bin/ombrast" --headless --input "$work/visit.txt" --frames 500 >"$work/nobody.out" 2>"$work/nobody.err") ||
+        "$program" --headless --input "$work/visit.txt" --frames 500 >"$work/nobody.out" 2>"$work/nobody.err") ||
         fail "the game without HOME failed: $(cat "$work/nobody.err")"
     if [ -d "$nobody_home" ]; then
         grep -qF "$nobody_home/.local/share/ombrast/Screens/" "$work/nobody.out" ||

@@ -1,6 +1,6 @@
-// The icons: the window's Data/Icon.png and the desktop icons at every size the
-// install offers, each square, opaque, black at the corners and the player's
-// blue at the middle.
+// The icons: the window's Data/Icon.png and Data/Icon_<size>.png and the desktop
+// icons at every size the install offers, each square, transparent at the
+// corners, an opaque dark disc with the player's blue figure at the middle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,18 +22,20 @@ void PrintTo(const IconCase& c, std::ostream* os) { *os << c.file; }
 
 class Icon : public ::testing::TestWithParam<IconCase> {};
 
-TEST_P(Icon, IsTheBlueFigureOnOpaqueBlack) {
+TEST_P(Icon, IsTheBlueFigureOnADarkDiscWithTransparentCorners) {
     const IconCase& c = GetParam();
     const std::filesystem::path build = testing::generated_data_dir().parent_path();
     const std::optional<platform::Image> icon = platform::png_load((build / c.file).string());
     ASSERT_TRUE(icon.has_value()) << c.file;
     ASSERT_EQ(icon->width, c.size);
     ASSERT_EQ(icon->height, c.size);
-    for (std::size_t i = 3; i < icon->rgba.size(); i += 4) ASSERT_EQ(icon->rgba[i], 255) << "opaque everywhere";
     for (const auto& [x, y] : {std::pair{0, 0}, {c.size - 1, 0}, {0, c.size - 1}, {c.size - 1, c.size - 1}}) {
-        const std::uint8_t* p = icon->at(x, y);
-        EXPECT_LT(p[0] + p[1] + p[2], 30) << "corner " << x << "," << y;
+        EXPECT_EQ(icon->at(x, y)[3], 0) << "corner " << x << "," << y;
     }
+    // Between the star's points, inside the disc: dark and opaque.
+    const std::uint8_t* disc = icon->at(c.size * 3 / 10, c.size * 3 / 10);
+    EXPECT_EQ(disc[3], 255);
+    EXPECT_LT(disc[0] + disc[1] + disc[2], 200);
     // A star point straight up from the middle: the outline is blue.
     int bluest = 0;
     for (int y = c.size / 20; y < c.size / 2; ++y) {
@@ -46,9 +48,12 @@ TEST_P(Icon, IsTheBlueFigureOnOpaqueBlack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Icon,
-                         ::testing::Values(IconCase{"Data/Icon.png", 256}, IconCase{"icons/48.png", 48},
-                                           IconCase{"icons/64.png", 64}, IconCase{"icons/128.png", 128},
-                                           IconCase{"icons/256.png", 256}));
+                         ::testing::Values(IconCase{"Data/Icon.png", 256}, IconCase{"Data/Icon_16.png", 16},
+                                           IconCase{"Data/Icon_32.png", 32}, IconCase{"Data/Icon_48.png", 48},
+                                           IconCase{"Data/Icon_64.png", 64}, IconCase{"Data/Icon_128.png", 128},
+                                           IconCase{"icons/16.png", 16}, IconCase{"icons/32.png", 32},
+                                           IconCase{"icons/48.png", 48}, IconCase{"icons/64.png", 64},
+                                           IconCase{"icons/128.png", 128}, IconCase{"icons/256.png", 256}));
 
 }  // namespace
 }  // namespace ombrast

@@ -1,4 +1,6 @@
-// The game's icon: the player's figure on black, for the desktop and the window.
+// The game's icon: the player's figure on a dark disc, for the desktop and the
+// window. Outside the disc the icon is transparent, so docks and panels of any
+// colour show a round badge, not a black square.
 #include "art.hpp"
 
 namespace ombrast::art {
@@ -12,6 +14,7 @@ platform::Image app_icon(int size) {
     const float u = static_cast<float>(size) / 44.0f;
     const Rgb c = colour::player;
 
+    k.fill(circle(m, 21.4f * u), rgb(0x050b1a));
     k.fill(ring(m, 20.6f * u, 0.5f * u), scale(c, 0.45f));
     std::vector<Vec2> star;
     for (int i = 0; i < 8; ++i) star.push_back(polar(m, (i % 2 == 0 ? 19.0f : 7.3f) * u, 45.0f * i));
@@ -26,7 +29,7 @@ platform::Image app_icon(int size) {
     k.glow(circle(m, 3.4f * u), mix(c, white, 0.4f), 2.5f * u, 0.7f);
     k.fill(circle(m, 4.5f * u), mix(c, white, 0.55f));
     k.fill(circle(m, 2.5f * u), white);
-    return k.to_opaque_image(black);
+    return k.to_image();
 }
 
 }  // namespace ombrast::art

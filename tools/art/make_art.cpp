@@ -1,5 +1,7 @@
 // make_art <Data dir>: draws every image of the game into the data directory.
 // make_art --icons <dir>: the desktop icons, <dir>/<size>.png.
+// The window's icons go into the data directory: Icon.png (256 pixels) and
+// Icon_<size>.png for every smaller size, all for the window's _NET_WM_ICON.
 // make_art --sheet <file.png> | --scene <file.png>: pictures to look at the art.
 #include <cstdio>
 #include <filesystem>
@@ -10,8 +12,8 @@
 
 namespace {
 
-// The sizes of the desktop icons; the window's icon is the largest.
-constexpr int icon_sizes[] = {48, 64, 128, 256};
+// The sizes of the desktop icons and of the window's; Icon.png is the largest.
+constexpr int icon_sizes[] = {16, 32, 48, 64, 128, 256};
 constexpr int window_icon_size = 256;
 
 bool save(const std::filesystem::path& path, const ombrast::platform::Image& image) {
@@ -38,7 +40,10 @@ int write_all(const std::filesystem::path& data_dir) {
     for (const ombrast::art::ArtFile& f : ombrast::art::draw_all_art()) {
         if (!save(data_dir / f.name, f.image)) ++failures;
     }
-    if (!save(data_dir / "Icon.png", ombrast::art::app_icon(window_icon_size))) ++failures;
+    for (int size : icon_sizes) {
+        const std::string name = size == window_icon_size ? "Icon.png" : "Icon_" + std::to_string(size) + ".png";
+        if (!save(data_dir / name, ombrast::art::app_icon(size))) ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
-// make_manpage <file>: writes the manual page ombrast(6) from the program's own
-// --help, so that the page lists exactly the options the program takes.
+// make_manpage <file> <date> <data dir>: writes the manual page ombrast(6) from
+// the program's own --help, so that the page lists exactly the options the
+// program takes; <date> (YYYY-MM-DD) is the release's, <data dir> the absolute
+// path of the installed game data.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -110,17 +112,27 @@ std::string option_heading(const std::string& usage) {
     return out;
 }
 
-std::string manual(const Help& help) {
+struct Release {
+    std::string date;      // YYYY-MM-DD
+    std::string data_dir;  // absolute, without a trailing '/'
+};
+
+std::string manual(const Help& help, const Release& release) {
     std::ostringstream m;
-    m << ".TH OMBRAST 6 \"\" \"ombrast " << OMBRAST_VERSION << "\" \"Games\"\n"
+    m << ".TH OMBRAST 6 \"" << release.date << "\" \"ombrast " << OMBRAST_VERSION << "\" \"Games\"\n"
       << ".SH NAME\nombrast \\- a 2D arena shooter\n"
       << ".SH SYNOPSIS\n" << roff(help.usage) << "\n"
       << ".SH DESCRIPTION\n"
       << "Ombrast is a 2D arena shooter. Your figure sits at the mouse. Hold the left button to make an "
          "energy ball that swings around you; let go and it flies off and strikes every enemy it touches. "
          "Thirty waves end with a five\\-phase boss; tile \"00\" starts the endless game.\n"
-      << ".PP\nEsc leaves a game and quits from the menu; F11 switches between full screen and a window; "
-         "F12 saves a screenshot and prints its path on standard output.\n"
+      << ".SH KEYS\n"
+      << ".TP\n.B P\nPauses a game; P again goes on.\n"
+      << ".TP\n.B M\nSwitches the sound off and on (in the menu and while playing; while you type your name it is "
+         "just a letter).\n"
+      << ".TP\n.B Esc\nLeaves a game (the score is dropped), and quits from the menu.\n"
+      << ".TP\n.B F11\nSwitches between full screen and a window.\n"
+      << ".TP\n.B F12\nSaves a screenshot among the player's files and prints its path on standard output.\n"
       << ".SH OPTIONS\n";
     for (const Option& o : help.options) {
         m << ".TP\n" << option_heading(o.usage) << "\n" << roff(o.description);
@@ -132,26 +144,35 @@ std::string manual(const Help& help) {
     }
     m << ".SH NOTES\n";
     for (std::size_t i = 0; i < help.paragraphs.size(); ++i) m << (i == 0 ? "" : ".PP\n") << roff(help.paragraphs[i]) << "\n";
+    const std::string data = roff(release.data_dir);
+    const std::string own = "~/.local/share/ombrast";
     m << ".SH FILES\n"
-      << ".TP\n.I ../share/ombrast/Data/\nThe installed game data, found from the program's own place.\n"
-      << ".TP\n.I $XDG_DATA_HOME/ombrast/Highscore.txt\nThe highscore table of an installed game "
-         "(~/.local/share/ombrast/ when XDG_DATA_HOME is unset).\n"
-      << ".TP\n.I $XDG_DATA_HOME/ombrast/Screens/Screen_N.png\nScreenshots saved with F12.\n"
-      << ".TP\n.I $XDG_DATA_HOME/ombrast/Key.txt, KeyS.txt\nYour own key maps (scan code = text, without and "
-         "with Shift), read instead of the installed ones.\n"
+      << ".TP\n.I " << data << "/\nThe installed game data: images, sounds, level previews and key maps.\n"
+      << ".TP\n.I " << own << "/Highscore.txt\nThe highscore table of an installed game "
+         "(in \\fI$XDG_DATA_HOME/ombrast/\\fR when XDG_DATA_HOME is set).\n"
+      << ".TP\n.I " << own << "/Screens/Screen_N.png\nScreenshots saved with F12.\n"
+      << ".TP\n.IR " << own << "/Key.txt \" and \" " << own << "/KeyS.txt\n"
+      << "Your own key maps (scan code = text, without and with Shift), read instead of the installed "
+         "ones.\n"
+      << ".PP\nA portable copy (the program beside its own \\fIData/\\fR) keeps the player's files in that "
+         "\\fIData/\\fR when it is writable. Without HOME the home directory comes from the user database.\n"
       << ".SH ENVIRONMENT\n"
       << ".TP\n.B XDG_DATA_HOME\nWhere the player's files of an installed game go; default ~/.local/share.\n"
-      << ".TP\n.B SDL_VIDEODRIVER\nThe video driver; dummy runs without a display.\n";
+      << ".TP\n.B HOME\nThe home directory; when it is unset, the user database's is used.\n"
+      << ".TP\n.B SDL_VIDEODRIVER\nThe video driver, used as named. Without it and without a display "
+         "(neither DISPLAY nor WAYLAND_DISPLAY set) the game ends at once unless \\fB\\-\\-headless\\fR is given; "
+         "dummy runs without a display.\n";
     return m.str();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_manpage <file>\n");
+    if (argc != 4 || std::string(argv[2]).size() != 10 || argv[3][0] != '/') {
+        std::fprintf(stderr, "usage: make_manpage <file> <YYYY-MM-DD> <absolute data dir>\n");
         return 2;
     }
+    const Release release{argv[2], argv[3]};
     const ombrast::ParsedCommandLine parsed = ombrast::parse_command_line(std::vector<std::string>{"--help"});
     const Help help = parse_help(parsed.out);
     if (help.usage.empty() || help.options.empty()) {
@@ -159,7 +180,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ofstream out(argv[1], std::ios::binary);
-    out << manual(help);
+    out << manual(help, release);
     out.close();
     if (!out) {
         std::fprintf(stderr, "make_manpage: cannot write %s\n", argv[1]);
