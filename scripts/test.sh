@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the release build and its Debian
-# package, then the whole suite again built with AddressSanitizer and
+# Sets everything up and runs every test: the release build, the hardened
+# package build and its Debian package, then the whole suite again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (leaks checked), then every fuzz target for a
 # bounded time.
 set -euo pipefail
@@ -11,8 +11,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 scripts/setup.sh release
 (cd build/release && ctest --output-on-failure -j "$jobs")
-# The Debian package of that release build, and what it holds.
+# The Debian package, from a build of its own with Debian's hardening flags;
+# every test (the replay corpus among them) runs again on that build, and the
+# .deb is checked (its contents, lintian).
 deb=$(scripts/package.sh | tail -n 1)
+(cd build/package && ctest --output-on-failure -j "$jobs")
 scripts/check_package.sh "$deb"
 
 scripts/setup.sh sanitize

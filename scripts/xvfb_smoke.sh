@@ -74,6 +74,13 @@ if command -v xprop >/dev/null 2>&1; then
         *) fail "the window has no 256x256 icon" ;;
     esac
 fi
+# The desktop entry's StartupWMClass ties the window to its launcher.
+if command -v xprop >/dev/null 2>&1; then
+    case "$(xprop -id "$window" WM_CLASS 2>/dev/null)" in
+        *'"ombrast"'*) ;;
+        *) fail "the window's class is not ombrast: $(xprop -id "$window" WM_CLASS 2>&1)" ;;
+    esac
+fi
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
 sleep 0.5
 
