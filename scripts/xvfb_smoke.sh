@@ -67,12 +67,13 @@ game=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ombrast$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "the window did not appear"
 sleep 1
-# The window shows the game's icon (Data/Icon.png, 256 pixels square).
+# The window shows the game's icon in every size (Data/Icon.png, 256 pixels
+# square, first, and Data/Icon_16.png to Icon_128.png): walks _NET_WM_ICON's
+# width, height, pixels and names the sizes it holds.
 if command -v xprop >/dev/null 2>&1; then
-    case "$(xprop -id "$window" -f _NET_WM_ICON 32c -len 16 _NET_WM_ICON 2>/dev/null)" in
-        *"= 256, 256"*) ;;
-        *) fail "the window has no 256x256 icon" ;;
-    esac
+    sizes=$(xprop -id "$window" -len 1000000 -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*=//' | tr ',' '\n' |
+            awk 'NF { v[n++] = $1 } END { for (i = 0; i + 1 < n; i += 2 + v[i] * v[i + 1]) printf "%dx%d ", v[i], v[i + 1] }')
+    [ "$sizes" = "256x256 16x16 32x32 48x48 64x64 128x128 " ] || fail "the window's icons are not every size: '$sizes'"
 fi
 # The desktop entry's StartupWMClass ties the window to its launcher.
 if command -v xprop >/dev/null 2>&1; then
