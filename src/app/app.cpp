@@ -16,9 +16,12 @@
 #include "app/frame_trace.hpp"
 #include "app/game_files.hpp"
 #include "app/input_script.hpp"
+#include "app/kept_run.hpp"
 #include "app/main_loop.hpp"
+#include "app/session.hpp"
 #include "app/sound_output.hpp"
 #include "app/startup.hpp"
+#include "app/verify.hpp"
 #include "platform/files/files.hpp"
 #include "platform/facade/screen.hpp"
 #include "state/game.hpp"
@@ -105,6 +108,7 @@ struct Outputs {
 void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& script, Outputs& outputs,
           SoundOutput& sound) {
     platform::Screen& screen = game.screen;
+    Session session(game, options.replay_path.empty());
     for (std::int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
         const platform::InputFrame devices = screen.poll_devices();
         if (screen.close_requested()) return;  // like "Beenden"
@@ -112,15 +116,38 @@ void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& s
         // Only a player at the devices needs the pointer kept in the window;
         // a scripted run leaves the real pointer free.
         screen.confine_pointer(!script && game.game_state == GameState::Playing);
-        const FrameResult result = run_frame(game, input);
+        const FrameResult result = session.step(input);
         if (outputs.recording) outputs.recorder.record(frame, input);
         if (result == FrameResult::Quit) return;
         if (outputs.tracing) outputs.trace.write(game, frame);
-        sound.after_frame(game, input);
+        sound.after_frame(game, input, session.watched_sounds());
     }
 }
 
+// A kept run of another simulation version would drift apart from its
+// recording: it is refused rather than played. Any other script plays.
+std::string refusal_of(const std::string& path) {
+    std::string error;
+    const auto text = platform::read_regular_file(path, max_script_bytes, error);
+    if (!text || !has_kept_run_header(*text)) return {};
+    const KeptRunLoad load = parse_kept_run(*text, path);
+    return load.fault == KeptRunFault::OtherSimulation ? load.error : std::string{};
+}
+
+int verify(const CommandLine& options) {
+    std::string error;
+    const std::optional<GameFiles> files = locate_game_files(options, error);
+    if (!files) {
+        say(error);
+        return exit_usage;
+    }
+    const Verdict verdict = verify_replay(options.verify_path, files->data.root());
+    std::fputs((verdict.line + "\n").c_str(), verdict.exit_code == 2 ? stderr : stdout);
+    return verdict.exit_code;
+}
+
 int run(const CommandLine& options) {
+    if (!options.verify_path.empty()) return verify(options);
     if (const std::string clash = same_file_named_twice(options); !clash.empty()) {
         say(clash);
         return exit_usage;
@@ -128,6 +155,10 @@ int run(const CommandLine& options) {
     const std::string& script_path = !options.replay_path.empty() ? options.replay_path : options.input_path;
     std::optional<InputScript> script;
     if (!script_path.empty()) {
+        if (const std::string refusal = refusal_of(script_path); !refusal.empty()) {
+            say(refusal);
+            return exit_usage;
+        }
         ScriptLoad load = load_input_script(script_path);
         if (!load.script) {
             say(load.error);

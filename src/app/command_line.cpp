@@ -18,8 +18,10 @@ constexpr const char* script_footer =
     "from frame FRAME on the pointer stands at (X, Y), BUTTONS is '-' or letters\n"
     "L, R, M held down, each KEY a PC set-1 scan code held down (1..255).\n"
     "A script's seed applies unless --seed is given; a replay always uses its\n"
-    "recorded seed. The frame trace is JSON Lines, one object per frame;\n"
-    "game_state is a number: 0 menu, 1 playing, 2 highscores, 3 controls.\n"
+    "recorded seed. Every finished game is kept as such a script in Replays/\n"
+    "among your files, with a header that --verify checks. The frame trace is\n"
+    "JSON Lines, one object per frame; game_state is a number: 0 menu,\n"
+    "1 playing, 2 highscores, 3 controls.\n"
     "\n"
     "The data directory is --data DIR, else Data/ beside the program, else\n"
     "../share/ombrast/Data/ from it (an installed game), else Data/ in the\n"
@@ -55,7 +57,12 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
     app.add_flag("--mute", options.mute, "Start with the sound off (M switches it in the menu and while playing)");
     app.add_option("--audio-out", options.audio_out_path, "Write what is heard to a WAV file, 1/60 s per frame")
         ->type_name("FILE.wav");
+    auto* verify = app.add_option("--verify", options.verify_path,
+                                  "Replay a kept run headless and check it against its header, then exit "
+                                  "(0 it matches, 1 it does not, 2 no replay)")
+                       ->type_name("FILE");
     input->excludes(replay);
+    verify->excludes(input)->excludes(replay)->excludes(app.get_option("--record"))->excludes(app.get_option("--trace"));
     headless->excludes(app.get_option("--windowed"));
 }
 
@@ -118,7 +125,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                                                                 {"--record", &options.record_path},
                                                                 {"--trace", &options.trace_path},
                                                                 {"--data", &options.data_path},
-                                                                {"--audio-out", &options.audio_out_path}};
+                                                                {"--audio-out", &options.audio_out_path},
+                                                                {"--verify", &options.verify_path}};
     for (const auto& [name, path] : paths) {
         if (app.count(name) > 0 && path->empty()) {
             return usage_error(std::string(name) + ": the file name is empty", app.help());

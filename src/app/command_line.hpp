@@ -25,6 +25,7 @@ struct CommandLine {
     std::string data_path;               // the data directory; empty: looked for
     bool mute = false;                   // start with the sound off (M turns it on)
     std::string audio_out_path;          // write what is heard to a WAV file; empty: none
+    std::string verify_path;             // check a kept run and end; empty: play
 };
 
 // What the parser decided: either run with `options`, or end at once with

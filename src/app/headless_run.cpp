@@ -9,13 +9,21 @@
 
 namespace ombrast {
 
-HeadlessRun::HeadlessRun(const std::filesystem::path& data_dir, std::uint64_t seed) {
+HeadlessRun::HeadlessRun(const std::filesystem::path& data_dir, std::uint64_t seed, Screenshots screenshots,
+                         Images images) {
     std::string error;
     screen_ = platform::open_screen(platform::DisplayOptions{.headless = true, .windowed = false}, error);
     if (!screen_) throw std::runtime_error("cannot open a headless screen: " + error);
-    game_ = std::make_unique<Game>(*screen_, platform::Files(data_dir), seed);
+    const std::filesystem::path root = images == Images::Loaded ? data_dir : data_dir / ".played-only-reads-nothing";
+    game_ = std::make_unique<Game>(*screen_, platform::Files(root), seed);
     game_->save_highscores = false;
-    startup(*game_);
+    game_->save_screenshots = screenshots != Screenshots::Skipped;
+    game_->tell_screenshots = screenshots == Screenshots::Saved;
+    if (images == Images::Loaded) {
+        startup(*game_);
+    } else {
+        start_state(*game_);
+    }
 }
 
 HeadlessRun::~HeadlessRun() {

@@ -16,6 +16,17 @@
 
 namespace ombrast {
 
+// A run re-played beside the game or checked for a player writes nothing at
+// all: its F12 saves no picture (and so plays no shutter), wherever it runs.
+// Quiet saves them without saying where.
+enum class Screenshots { Saved, Quiet, Skipped };
+// A run that is only played (never shown) needs no fonts, images or other
+// data files: nothing of them feeds back into play (the level previews and
+// key maps only show), and their load would say again on stderr what the
+// game's own start-up said about a broken image. Such a run reads its files
+// below a folder that is never made, so it reads none.
+enum class Images { Loaded, Skipped };
+
 class HeadlessRun {
 public:
     // Opens a headless screen and starts the game on the data directory
@@ -23,7 +34,8 @@ public:
     // `ombrast --data DIR` does with a writable DIR. Like a replay it never
     // writes the highscore table. Throws std::runtime_error when no headless
     // screen can be opened.
-    HeadlessRun(const std::filesystem::path& data_dir, std::uint64_t seed);
+    HeadlessRun(const std::filesystem::path& data_dir, std::uint64_t seed,
+                Screenshots screenshots = Screenshots::Saved, Images images = Images::Loaded);
     ~HeadlessRun();
     HeadlessRun(const HeadlessRun&) = delete;
     HeadlessRun& operator=(const HeadlessRun&) = delete;

@@ -46,7 +46,46 @@ void enter_state(Game& game) {
     game.state_entered = true;
 }
 
+namespace {
+
+// Counts the menu's untouched frames: the pointer still, nothing held. The
+// frame that ends a long rest hides what it pressed from the game.
+void note_rest(Game& game, const platform::InputFrame& input) {
+    const bool untouched = input == game.rest_previous && input.buttons == 0 && input.keys.none();
+    if (game.game_state == GameState::Menu && untouched) {
+        if (game.menu_idle_frames < demo_after_frames) ++game.menu_idle_frames;
+    } else {
+        if (demo_due(game)) {
+            game.rest_swallowed.buttons = input.buttons;
+            game.rest_swallowed.keys = input.keys;
+        }
+        game.menu_idle_frames = 0;
+    }
+    game.rest_previous = input;
+    game.rest_swallowed.buttons &= input.buttons;  // a button let go may act again
+    game.rest_swallowed.keys &= input.keys;
+}
+
+}  // namespace
+
+bool demo_due(const Game& game) {
+    return game.game_state == GameState::Menu && game.menu_idle_frames >= demo_after_frames;
+}
+
+platform::InputFrame fed_input(const Game& game, const platform::InputFrame& input) {
+    platform::InputFrame fed = input;
+    fed.buttons = static_cast<std::uint8_t>(fed.buttons & ~game.rest_swallowed.buttons);
+    fed.keys &= ~game.rest_swallowed.keys;
+    return fed;
+}
+
 FrameResult run_frame(Game& game) {
+    const FrameResult result = run_pass(game);
+    if (result == FrameResult::Continue) game.screen.flip();
+    return result;
+}
+
+FrameResult run_pass(Game& game) {
     game.sounds.clear();
     // A frame loop ends only after a flip, so a state set during a frame starts
     // with the next pass; when it was set twice, the last value counts.
@@ -62,20 +101,30 @@ FrameResult run_frame(Game& game) {
         playing_frame(game);
         break;
     case GameState::Highscores:
-        highscores_frame(game);
+        if (game.watch_row >= 0) {
+            watching_frame(game);  // the table stands still while its run plays
+        } else {
+            highscores_frame(game);
+        }
         break;
     case GameState::Controls:
         controls_frame(game);
         break;
     }
-    game.screen.flip();
     return FrameResult::Continue;
 }
 
 FrameResult run_frame(Game& game, platform::InputFrame& input) {
+    const FrameResult result = run_pass(game, input);
+    if (result == FrameResult::Continue) game.screen.flip();
+    return result;
+}
+
+FrameResult run_pass(Game& game, platform::InputFrame& input) {
     normalise_input(input);
-    game.input.feed(input);
-    return run_frame(game);
+    note_rest(game, input);
+    game.input.feed(fed_input(game, input));
+    return run_pass(game);
 }
 
 }  // namespace ombrast

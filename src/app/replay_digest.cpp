@@ -210,8 +210,9 @@ std::string first_difference(const TraceDigest& expected, const TraceDigest& act
     return {};
 }
 
-Replay replay_script(const InputScript& script, const std::filesystem::path& data_dir, std::int64_t frame_limit) {
-    HeadlessRun run(data_dir, script.seed.value_or(0));
+Replay replay_script(const InputScript& script, const std::filesystem::path& data_dir, std::int64_t frame_limit,
+                     Screenshots screenshots) {
+    HeadlessRun run(data_dir, script.seed.value_or(0), screenshots);
     ScriptPlayer player(script);
     TraceDigester digester;
     while (run.frame() < frame_limit) {

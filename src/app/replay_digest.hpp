@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/headless_run.hpp"
 #include "app/input_script.hpp"
 #include "state/game.hpp"
 
@@ -113,6 +114,7 @@ struct Replay {
 // Replays the script headless in this process on the data directory data_dir
 // (see HeadlessRun), with the script's seed (0 when it has none), until the
 // menu quits or frame_limit frames have run.
-Replay replay_script(const InputScript& script, const std::filesystem::path& data_dir, std::int64_t frame_limit);
+Replay replay_script(const InputScript& script, const std::filesystem::path& data_dir, std::int64_t frame_limit,
+                     Screenshots screenshots = Screenshots::Saved);
 
 }  // namespace ombrast

@@ -44,7 +44,7 @@ bool SoundOutput::open(const Game& game, const SoundSettings& settings, std::str
     return sound_ != nullptr;
 }
 
-void SoundOutput::after_frame(const Game& game, const platform::InputFrame& input) {
+void SoundOutput::after_frame(const Game& game, const platform::InputFrame& input, const SoundEvents& watched) {
     if (!sound_) return;
     // Like every key action, on release; never while a name is typed, where M is a letter.
     const bool m_down = input.keys[scan_sound::m];
@@ -52,6 +52,7 @@ void SoundOutput::after_frame(const Game& game, const platform::InputFrame& inpu
     if (m_was_down_ && !m_down && toggles) sound_->set_muted(!sound_->muted());
     m_was_down_ = m_down;
     for (const SoundEvent& e : game.sounds) sound_->start(static_cast<int>(e.sound), e.x, e.times);
+    for (const SoundEvent& e : watched) sound_->start(static_cast<int>(e.sound), e.x, e.times);
     sound_->end_frame();
 }
 

@@ -36,8 +36,9 @@ public:
     // game's data directory. False, with
     // the reason in error, only when the recording cannot be created.
     bool open(const Game& game, const SoundSettings& settings, std::string& error);
-    // After a frame: M in the frame's input (released), then the frame's sounds.
-    void after_frame(const Game& game, const platform::InputFrame& input);
+    // After a frame: M in the frame's input (released), then the frame's
+    // sounds and those of a run watched in it.
+    void after_frame(const Game& game, const platform::InputFrame& input, const SoundEvents& watched = {});
     bool muted() const { return sound_ && sound_->muted(); }
     bool close(std::string& error);
 

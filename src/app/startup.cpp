@@ -48,17 +48,21 @@ void load_images(Game& game) {
 }  // namespace
 
 void startup(Game& game) {
-    game.score = 0;
-    game.life = 100;
     game.screen.set_title("Ombrast");
     game.screen.set_icon(game.files.resolve("Icon.png").string());
-    load_key_maps(game);
     game.screen.set_frame_rate(frame_rate);
-    angle_tables();
     for (const FontSpec& f : fonts) {
         game.screen.font_load(f.id, f.face, f.size);
     }
     load_images(game);
+    start_state(game);
+}
+
+void start_state(Game& game) {
+    game.score = 0;
+    game.life = 100;
+    load_key_maps(game);
+    angle_tables();
     game.entities.clear();
     game.shots.clear();
     game.particles.clear();

@@ -8,6 +8,10 @@ namespace ombrast {
 // highscore table.
 void startup(Game& game);
 
+// Only the game's own state as start-up leaves it, for a second game on a
+// screen whose fonts and images are loaded already.
+void start_state(Game& game);
+
 // Releases the display resources in their shutdown order.
 void shutdown(Game& game);
 

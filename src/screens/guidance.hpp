@@ -8,6 +8,7 @@ namespace ombrast {
 // Windows-1252 texts of the small lines that tell the player how to go on.
 namespace guidance {
 inline constexpr const char* back_to_menu = "Esc oder Klick: zur\xFC" "ck zum Men\xFC";
+inline constexpr const char* table_with_runs = "Klick auf eine Zeile: Wiederholung \xB7 Esc: zur\xFC" "ck zum Men\xFC";
 inline constexpr const char* name_entry = "Namen eingeben \xB7 Enter: speichern";
 inline constexpr const char* paused = "P: weiter \xB7 Esc: Men\xFC";
 }  // namespace guidance

@@ -9,6 +9,7 @@
 #include "screens/highscore_file.hpp"
 #include "screens/key_maps.hpp"
 #include "screens/name_fit.hpp"
+#include "screens/run_index.hpp"
 #include "screens/screenshot.hpp"
 #include "state/assets.hpp"
 
@@ -33,6 +34,7 @@ void prepare_pending_entry(Game& game) {
     if (game.prev_game_state == GameState::Playing) {
         entry.score = low_32_bits(static_cast<std::uint64_t>(game.score));
         entry.naming = 1;
+        entry.run = game.finished_run;
     }
 }
 
@@ -43,7 +45,8 @@ void load_highscores(Game& game) {
         game.player_files.file_size(highscore_file) == -1) {
         game.player_files.replace_lines(highscore_file, {});
     }
-    const HighscoreRows rows = parse_highscore_lines(game.player_files.read_lines(highscore_file));
+    HighscoreRows rows = parse_highscore_lines(game.player_files.read_lines(highscore_file));
+    attach_runs(game.player_files, rows);
     std::copy(rows.begin(), rows.end(), game.highscores.begin());
 }
 
@@ -121,7 +124,18 @@ void draw_table(Game& game) {
     }
     mark_named_row(game);
     screen.draw_end();
-    draw_guidance(game, named_row(game) >= 0 ? guidance::name_entry : guidance::back_to_menu);
+    const bool runs = std::any_of(game.highscores.begin(), game.highscores.begin() + highscore_rows,
+                                  [](const HighscoreEntry& e) { return !e.run.empty(); });
+    draw_guidance(game, named_row(game) >= 0 ? guidance::name_entry
+                        : runs               ? guidance::table_with_runs
+                                             : guidance::back_to_menu);
+}
+
+// The row 0..9 under the pointer, or -1: the band of the row, the gaps above and below it included.
+int row_at(int x, int y) {
+    if (x <= frame_left || x >= frame_left + frame_width || y < first_row_y - 1) return -1;
+    const int row = (y - (first_row_y - 1)) / row_spacing;
+    return row < highscore_rows ? row : -1;
 }
 
 }  // namespace
@@ -132,6 +146,7 @@ void enter_highscores(Game& game) {
     sort_highscores(game);
     game.score = 0;
     game.blink_frames = 0;
+    game.watch_row = -1;
 }
 
 void highscores_frame(Game& game) {
@@ -144,10 +159,17 @@ void highscores_frame(Game& game) {
     game.input.examine_mouse();
 
     // Saving comes before this frame's typing, so keys pressed with the
-    // releasing Enter are not part of the stored name. A left click leaves
-    // like Esc, but not while a name is being typed.
+    // releasing Enter are not part of the stored name. A left click on a row
+    // with a run plays it; anywhere else it leaves like Esc, but not while a
+    // name is being typed.
     const bool clicked = named_row(game) < 0 && game.input.mouse_went_down(1);
-    if (game.input.key_released(platform::scan::enter) || game.input.key_released(platform::scan::esc) || clicked) {
+    const int row = clicked ? row_at(game.input.mouse_x(), game.input.mouse_y()) : -1;
+    if (row >= 0 && !game.highscores[static_cast<std::size_t>(row)].run.empty()) {
+        game.watch_row = row;  // from the next pass on the run plays
+        game.watch_speed = 1;
+        game.sounds.add(Sound::MenuSelect, game.input.mouse_x());
+    } else if (game.input.key_released(platform::scan::enter) || game.input.key_released(platform::scan::esc) ||
+               clicked) {
         if (game.save_highscores) save_highscores(game);
         game.game_state = GameState::Menu;
     }
@@ -156,14 +178,24 @@ void highscores_frame(Game& game) {
     screenshot_step(game);
 }
 
+void watching_frame(Game& game) {
+    if (!game.screen.active()) return;
+    game.input.examine_keyboard();
+    if (game.input.key_released(platform::scan::esc)) game.watch_row = -1;
+    if (game.input.key_released(platform::scan::space)) game.watch_speed = game.watch_speed >= 4 ? 1 : game.watch_speed * 2;
+}
+
 // A table that cannot be saved is worth one line: the scores just typed are lost.
 bool save_highscores(Game& game) {
-    const auto lines = highscore_lines(std::span(game.highscores).first<highscore_rows>());
+    const auto rows = std::span(game.highscores).first<highscore_rows>();
+    const auto lines = highscore_lines(rows);
     if (!game.player_files_problem.empty()) {
-        std::fprintf(stderr, "ombrast: the highscore table was not saved: %s\n", game.player_files_problem.c_str());
+        std::fprintf(stderr, "ombrast: the highscore table was not saved: %s
+", game.player_files_problem.c_str());
         return false;
     }
     std::string error;
+    save_run_index(game.player_files, rows);
     if (game.player_files.replace_lines(highscore_file, lines, &error)) return true;
     std::fprintf(stderr, "ombrast: %s: the highscore table was not saved: %s\n",
                  game.player_files.resolve(highscore_file).c_str(), error.c_str());

@@ -127,6 +127,8 @@ std::string tile_label(int tile) {
 
 Box button_box(int button) { return Box{button * 335 + 20, 700, 310, 50}; }
 
+void reload_preview(Game& game) { load_preview(game, game.menu_tile); }
+
 void menu_frame(Game& game) {
     auto& screen = game.screen;
     if (!screen.active()) return;

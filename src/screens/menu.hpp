@@ -19,4 +19,7 @@ Box button_box(int button);         // 310x50 box of button 0..2
 
 void menu_frame(Game& game);
 
+// Loads the selected tile's preview again, after something else drew into its sprite.
+void reload_preview(Game& game);
+
 }  // namespace ombrast

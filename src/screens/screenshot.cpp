@@ -21,7 +21,7 @@ std::string next_screenshot_name(const platform::Files& files) {
 // who started the game from a terminal finds the path of each saved shot on
 // stdout.
 void screenshot_step(Game& game) {
-    if (!game.input.key_released(platform::scan::f12)) return;
+    if (!game.save_screenshots || !game.input.key_released(platform::scan::f12)) return;
     if (!game.player_files_problem.empty()) {
         std::fprintf(stderr, "ombrast: the screenshot was not saved: %s\n", game.player_files_problem.c_str());
         return;
@@ -33,8 +33,10 @@ void screenshot_step(Game& game) {
         std::fprintf(stderr, "ombrast: %s: the screenshot was not saved\n", path.c_str());
         return;
     }
-    std::printf("%s\n", path.c_str());
-    std::fflush(stdout);
+    if (game.tell_screenshots) {
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    }
     game.sounds.add(Sound::Screenshot, 512);  // the shutter is heard only when the picture was saved
 }
 

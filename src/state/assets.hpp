@@ -17,6 +17,7 @@ constexpr int screenshot = 38;
 constexpr int boss = 39;
 constexpr int frozen_arena = 40;  // the last arena picture, shown dimmed while paused
 constexpr int veil = 41;          // black, laid translucent over the frozen arena
+constexpr int watched_end = 42;   // the last picture of a watched run, held until Esc
 }  // namespace sprite
 namespace quad {
 constexpr int player = 6;

@@ -95,6 +95,19 @@ struct Game {
     std::array<HighscoreEntry, highscore_rows + 1> highscores{};
     int blink_frames = 0;
     bool save_highscores = true;  // false while a replay plays: the table is not written
+    bool save_screenshots = true;  // false for a run re-played beside the game or checked: F12 does nothing
+    bool tell_screenshots = true;  // the saved picture's path on stdout
+    std::string finished_run;      // file in Replays/ of the game that just ended, for its pending row
+
+    // Resting on the menu: after a long stretch without input a demo shows, and
+    // what is pressed to end it never reaches the game
+    int menu_idle_frames = 0;               // menu frames in a row with the devices untouched
+    platform::InputFrame rest_previous;     // the devices as the last pass saw them
+    platform::InputFrame rest_swallowed;    // buttons and keys that ended a rest, hidden until let go
+
+    // Watching the run behind a row of the table
+    int watch_row = -1;   // the row being watched, -1 for none
+    int watch_speed = 1;  // frames of the run per frame: 1, 2 or 4
 
     // What was heard this frame; emptied when a frame starts, played after it
     SoundEvents sounds;

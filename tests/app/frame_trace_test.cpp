@@ -212,9 +212,9 @@ TEST(FrameTrace, HighscoreScreenListsElevenEntriesInUtf8) {
     testing::HeadlessGame game;
     game->game_state = GameState::Highscores;
     game->result_title = "Gewonnen \xFC";
-    game->highscores[0] = {"J\xFCrgen", 1250, 0};
-    game->highscores[1] = {"a\"b\\c\x01", -7, 0};
-    game->highscores[10] = {"", 99, 1};
+    game->highscores[0] = {"J\xFCrgen", 1250, 0, ""};
+    game->highscores[1] = {"a\"b\\c\x01", -7, 0, ""};
+    game->highscores[10] = {"", 99, 1, ""};
 
     FrameTrace trace;
     const json j = parse_line(trace.format(*game, 5));
