@@ -25,6 +25,11 @@ public:
     // One pass with the frame's input (normalised in place for the recorder).
     FrameResult step(platform::InputFrame& input);
 
+    // A run behind a row plays (or is refused) in this frame.
+    bool watching_row() const { return watched_row_ >= 0; }
+    // The demo shows over the menu in this frame.
+    bool showing_demo() const { return watching_demo_ && watch_ != nullptr; }
+
     // The sounds of the watched run in this frame; empty for the demo.
     const SoundEvents& watched_sounds() const { return watched_sounds_; }
 
