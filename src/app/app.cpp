@@ -135,13 +135,12 @@ std::string refusal_of(const std::string& path) {
 }
 
 int verify(const CommandLine& options) {
-    std::string error;
-    const std::optional<GameFiles> files = locate_game_files(options, error);
-    if (!files) {
-        say(error);
-        return exit_usage;
+    const GameFilesLookup lookup = locate_game_files(options);
+    if (!lookup.files) {
+        say(lookup.error);
+        return lookup.exit_code;
     }
-    const Verdict verdict = verify_replay(options.verify_path, files->data.root());
+    const Verdict verdict = verify_replay(options.verify_path, lookup.files->data.root());
     std::fputs((verdict.line + "\n").c_str(), verdict.exit_code == 2 ? stderr : stdout);
     return verdict.exit_code;
 }

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "app/decimal.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace ombrast {
 namespace {

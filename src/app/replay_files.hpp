@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace ombrast {
 

@@ -26,7 +26,7 @@
 #include "app/headless_run.hpp"
 #include "app/kept_run.hpp"
 #include "app/replay_digest.hpp"
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 #include "state/game.hpp"
 
 namespace ombrast {

@@ -10,7 +10,7 @@
 #include "app/main_loop.hpp"
 #include "app/run_recorder.hpp"
 #include "app/watch.hpp"
-#include "platform/input.hpp"
+#include "platform/base/input.hpp"
 #include "state/game.hpp"
 #include "state/sound_events.hpp"
 

@@ -8,8 +8,8 @@
 #include "app/input_script.hpp"
 #include "app/kept_run.hpp"
 #include "app/replay_digest.hpp"
-#include "platform/encoding.hpp"
-#include "platform/files.hpp"
+#include "platform/base/encoding.hpp"
+#include "platform/files/files.hpp"
 
 namespace ombrast {
 namespace {

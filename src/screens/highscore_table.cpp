@@ -190,8 +190,7 @@ bool save_highscores(Game& game) {
     const auto rows = std::span(game.highscores).first<highscore_rows>();
     const auto lines = highscore_lines(rows);
     if (!game.player_files_problem.empty()) {
-        std::fprintf(stderr, "ombrast: the highscore table was not saved: %s
-", game.player_files_problem.c_str());
+        std::fprintf(stderr, "ombrast: the highscore table was not saved: %s\n", game.player_files_problem.c_str());
         return false;
     }
     std::string error;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "state/highscore_entry.hpp"
 
 namespace ombrast {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/random.hpp"
+#include "platform/base/random.hpp"
 
 namespace ombrast {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/input_script.hpp"
 #include "app/main_loop.hpp"
 #include "app/run_recorder.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 int main(int argc, char** argv) {
     using namespace ombrast;
