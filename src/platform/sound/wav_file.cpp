@@ -183,6 +183,23 @@ std::vector<std::int16_t> resample(Bytes data, std::uint64_t frames, const Forma
     return out;
 }
 
+// The game's own sounds are made in the mixer's format: their samples are
+// taken as they are, which is what the general path gives them too, only
+// without working each one out in floating point.
+bool is_mixers_own(const Format& f) {
+    return f.encoding == Encoding::signed_int && f.sample_bytes == 2 && f.channels == 1 && f.rate == sound_rate;
+}
+
+std::vector<std::int16_t> copied(Bytes data, std::uint64_t frames) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto low = static_cast<std::uint16_t>(data[2 * i]);
+        const auto high = static_cast<std::uint16_t>(data[2 * i + 1]);
+        out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::int16_t>> decode_wav(std::span<const std::uint8_t> bytes, std::string& why) {
@@ -208,6 +225,7 @@ std::optional<std::vector<std::int16_t>> decode_wav(std::span<const std::uint8_t
     }
     const std::uint64_t frames = data.size() / format->frame_bytes();  // a last, partial frame is dropped
     if (frames == 0) return std::vector<std::int16_t>{};
+    if (is_mixers_own(*format)) return copied(data, frames);
     return resample(data, frames, *format);
 }
 
