@@ -170,6 +170,14 @@ int run(const CommandLine& options) {
         say("no display (use --headless to run without one)");
         return exit_failure;
     }
+    if (const std::string inside = output_inside_game_dirs(options, files->data.root(), files->player.root());
+        !inside.empty()) {
+        say(inside);
+        return exit_usage;
+    }
+    // What saves killed part way left behind (where O_TMPFILE could not be used).
+    platform::remove_stale_temporary_files(files->player.root());
+    platform::remove_stale_temporary_files(files->player.resolve("Screens"));
 
     GameFilesLookup lookup = locate_game_files(options);
     if (!lookup.files) {
@@ -197,6 +205,7 @@ int run(const CommandLine& options) {
     game->player_files = files.player;
     game->player_files_problem = files.player_problem;
     game->save_highscores = options.replay_path.empty();
+    game->save_screenshots = options.replay_path.empty() || options.screenshots;
     startup(*game);
     SoundOutput sound;
     const SoundSettings sound_settings{

@@ -28,7 +28,8 @@ constexpr const char* script_footer =
     "working directory. Highscore.txt and Screens/ stay in a writable copy of\n"
     "your own; for an installed or read-only one they go to\n"
     "$XDG_DATA_HOME/ombrast/ (~/.local/share/ombrast/), where Key.txt and\n"
-    "KeyS.txt of your own replace the installed key maps.";
+    "KeyS.txt of your own replace the installed key maps. --record, --trace and\n"
+    "--audio-out must name files outside the data directory and your own.";
 
 // The raw words of the options that take a value; they are checked after CLI11
 // has sorted out which option got which word.
@@ -61,6 +62,8 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
                                   "Replay a kept run headless and check it against its header, then exit "
                                   "(0 it matches, 1 it does not, 2 no replay)")
                        ->type_name("FILE");
+    app.add_flag("--screenshots", options.screenshots,
+                 "Let a replay save the screenshots its F12 presses take (it saves nothing else)");
     input->excludes(replay);
     verify->excludes(input)->excludes(replay)->excludes(app.get_option("--record"))->excludes(app.get_option("--trace"));
     headless->excludes(app.get_option("--windowed"));

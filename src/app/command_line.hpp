@@ -26,6 +26,7 @@ struct CommandLine {
     bool mute = false;                   // start with the sound off (M turns it on)
     std::string audio_out_path;          // write what is heard to a WAV file; empty: none
     std::string verify_path;             // check a kept run and end; empty: play
+    bool screenshots = false;            // a replay saves its F12 screenshots too
 };
 
 // What the parser decided: either run with `options`, or end at once with

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/files/printable.hpp"
 
 namespace ombrast {
 namespace {
@@ -43,7 +46,45 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
     return a.normalised == b.normalised;
 }
 
+// The absolute path with the links of its existing part followed.
+std::filesystem::path real_path(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    if (error) real = std::filesystem::absolute(path, error).lexically_normal();
+    return real;
+}
+
+// True when path is dir or lies below it.
+bool lies_in(const std::filesystem::path& path, const std::filesystem::path& dir) {
+    auto p = path.begin();
+    for (auto d = dir.begin(); d != dir.end(); ++d, ++p) {
+        if (d->empty() && std::next(d) == dir.end()) break;  // a trailing separator
+        if (p == path.end() || *p != *d) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string output_inside_game_dirs(const CommandLine& options, const std::filesystem::path& data_dir,
+                                    const std::filesystem::path& player_dir) {
+    const std::pair<const char*, const std::string*> outputs[] = {{"--record", &options.record_path},
+                                                                  {"--trace", &options.trace_path},
+                                                                  {"--audio-out", &options.audio_out_path}};
+    const std::pair<const char*, std::filesystem::path> dirs[] = {{"the game's data directory", real_path(data_dir)},
+                                                                  {"the player's directory", real_path(player_dir)}};
+    for (const auto& [option, path] : outputs) {
+        if (path->empty()) continue;
+        const std::filesystem::path real = real_path(*path);
+        for (const auto& [what, dir] : dirs) {
+            if (lies_in(real, dir)) {
+                return std::string(option) + ": " + platform::printable(*path) + " lies inside " + what + " (" +
+                       platform::printable(dir.string()) + "); name a file elsewhere";
+            }
+        }
+    }
+    return {};
+}
 
 std::string same_file_named_twice(const CommandLine& options) {
     const std::pair<const char*, const std::string*> named[] = {{"--input", &options.input_path},
@@ -58,7 +99,7 @@ std::string same_file_named_twice(const CommandLine& options) {
         if (!id) continue;
         for (const auto& [earlier, earlier_id] : seen) {
             if (same_file(earlier_id, *id)) {
-                return std::string(earlier) + " and " + option + " name the same file: " + *path;
+                return std::string(earlier) + " and " + option + " name the same file: " + platform::printable(*path);
             }
         }
         seen.emplace_back(option, *id);

@@ -8,6 +8,7 @@
 
 #include "app/decimal.hpp"
 #include "platform/files/files.hpp"
+#include "platform/files/printable.hpp"
 #include "platform/facade/screen.hpp"
 
 namespace ombrast {
@@ -28,13 +29,11 @@ std::vector<std::string_view> split_words(std::string_view line) {
     return words;
 }
 
-// A word shown in a message: long or binary words are cut short.
+// A word shown in a message: long words are cut short, and every byte a
+// terminal could take for a control (C1 controls and bytes of no character
+// included) is shown as \xNN.
 std::string quoted(std::string_view word) {
-    std::string shown;
-    for (char c : word.substr(0, 24)) {
-        const auto byte = static_cast<unsigned char>(c);
-        shown += (byte < 0x20 || byte == 0x7f) ? '?' : c;
-    }
+    std::string shown = platform::printable(word.substr(0, 24));
     if (word.size() > 24) shown += "...";
     return "'" + shown + "'";
 }
@@ -119,8 +118,11 @@ private:
 ScriptLoad parse_input_script(std::string_view text, const std::string& file_name) {
     InputScript script;
     LineReader reader(script);
-    int line_number = 0;
-    for (const std::string& line : platform::split_lines(text)) {
+    // Line by line over the text, never a copy of its lines: a script of
+    // millions of blank lines costs no more than its bytes.
+    std::int64_t line_number = 0;
+    std::string_view line;
+    while (platform::next_line(text, line)) {
         ++line_number;
         const std::string fault = reader.read(line);
         if (!fault.empty()) {
@@ -131,10 +133,11 @@ ScriptLoad parse_input_script(std::string_view text, const std::string& file_nam
 }
 
 ScriptLoad load_input_script(const std::string& path) {
-    std::string error;
-    const auto text = platform::read_regular_file(path, max_script_bytes, error);
-    if (!text) return {std::nullopt, path + ": " + error};
-    return parse_input_script(*text, path);
+    const platform::OutsideFile file = platform::read_outside_file(path, max_script_bytes);
+    const std::string shown = platform::printable(path);
+    if (file.status == platform::OutsideFile::Status::Missing) return {std::nullopt, shown + ": cannot open: " + std::strerror(ENOENT)};
+    if (!file.read()) return {std::nullopt, shown + ": " + file.reason};
+    return parse_input_script(file.bytes, shown);
 }
 
 void normalise_input(platform::InputFrame& input) {
@@ -179,7 +182,7 @@ bool ScriptRecorder::open(const std::string& path, std::uint64_t seed, std::stri
     path_ = path;
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) {
-        error = path + ": cannot create the record: " + std::strerror(errno);
+        error = platform::printable(path) + ": cannot create the record: " + std::strerror(errno);
         return false;
     }
     out_ << "seed " << seed << '\n';
@@ -202,7 +205,7 @@ bool ScriptRecorder::close(std::string& error) {
     const bool ok = static_cast<bool>(out_);
     out_.close();
     if (!ok || out_.fail()) {
-        error = path_ + ": writing the record failed";
+        error = platform::printable(path_) + ": writing the record failed";
         return false;
     }
     return true;

@@ -5,8 +5,10 @@
 #include <span>
 
 #include "platform/base/input.hpp"
+#include "platform/files/printable.hpp"
 #include "screens/guidance.hpp"
 #include "screens/highscore_file.hpp"
+#include "screens/highscore_store.hpp"
 #include "screens/key_maps.hpp"
 #include "screens/name_fit.hpp"
 #include "screens/run_index.hpp"
@@ -16,7 +18,6 @@
 namespace ombrast {
 namespace {
 
-constexpr const char* highscore_file = "Highscore.txt";
 constexpr char separator = '|';
 constexpr int blink_period = 60;   // frames; the cursor shows in the first 29 of them
 constexpr int cursor_frames = 30;
@@ -42,10 +43,10 @@ void load_highscores(Game& game) {
     // The table file exists from the first visit on; a replay writes nothing,
     // and neither does a run with no place for the player's files.
     if (game.save_highscores && game.player_files_problem.empty() &&
-        game.player_files.file_size(highscore_file) == -1) {
-        game.player_files.replace_lines(highscore_file, {});
+        game.player_files.file_size(highscore_file_name) == -1) {
+        create_highscore_table(game.player_files);
     }
-    HighscoreRows rows = parse_highscore_lines(game.player_files.read_lines(highscore_file));
+    HighscoreRows rows = load_highscore_table(game.player_files).rows;
     attach_runs(game.player_files, rows);
     std::copy(rows.begin(), rows.end(), game.highscores.begin());
 }
@@ -186,18 +187,17 @@ void watching_frame(Game& game) {
 }
 
 // A table that cannot be saved is worth one line: the scores just typed are lost.
+// Another game may have saved since this one loaded: its rows are kept.
 bool save_highscores(Game& game) {
-    const auto rows = std::span(game.highscores).first<highscore_rows>();
-    const auto lines = highscore_lines(rows);
     if (!game.player_files_problem.empty()) {
         std::fprintf(stderr, "ombrast: the highscore table was not saved: %s\n", game.player_files_problem.c_str());
         return false;
     }
     std::string error;
-    save_run_index(game.player_files, rows);
-    if (game.player_files.replace_lines(highscore_file, lines, &error)) return true;
+    save_run_index(game.player_files, std::span(game.highscores).first<highscore_rows>());
+    if (save_highscore_table(game.player_files, game.highscores, error)) return true;
     std::fprintf(stderr, "ombrast: %s: the highscore table was not saved: %s\n",
-                 game.player_files.resolve(highscore_file).c_str(), error.c_str());
+                 platform::printable(game.player_files.resolve(highscore_file_name).string()).c_str(), error.c_str());
     return false;
 }
 

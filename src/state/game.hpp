@@ -95,7 +95,6 @@ struct Game {
     std::array<HighscoreEntry, highscore_rows + 1> highscores{};
     int blink_frames = 0;
     bool save_highscores = true;  // false while a replay plays: the table is not written
-    bool save_screenshots = true;  // false for a run re-played beside the game or checked: F12 does nothing
     bool tell_screenshots = true;  // the saved picture's path on stdout
     std::string finished_run;      // file in Replays/ of the game that just ended, for its pending row
 
@@ -108,6 +107,12 @@ struct Game {
     // Watching the run behind a row of the table
     int watch_row = -1;   // the row being watched, -1 for none
     int watch_speed = 1;  // frames of the run per frame: 1, 2 or 4
+
+    // Screenshots
+    // False while a replay plays, unless asked for, and for a run re-played
+    // beside the game or checked: F12 then does nothing.
+    bool save_screenshots = true;
+    std::int64_t next_screenshot = -1;  // the number the next shot tries; -1: not looked for yet
 
     // What was heard this frame; emptied when a frame starts, played after it
     SoundEvents sounds;

@@ -217,7 +217,8 @@ TEST_F(HighscoresTest, AFailedSaveLeavesTheStoredTableIntactAndSaysSoOnce) {
     const std::string said = stderr_text.finish();
     EXPECT_EQ(game->game_state, GameState::Menu);
     EXPECT_EQ(read_file(file), ten_rows());
-    EXPECT_EQ(testing::entries_in(dir), 2u) << "only Key.txt and the table";
+    EXPECT_EQ(testing::entries_in(dir), 3u) << "only Key.txt, the table and its lock file";
+    EXPECT_TRUE(fs::is_regular_file(dir / ".Highscore.txt.lock"));
     EXPECT_EQ(said.rfind("ombrast: ", 0), 0u) << said;
     EXPECT_NE(said.find("Highscore.txt"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -228,20 +229,19 @@ TEST_F(HighscoresTest, AFailedSaveLeavesTheStoredTableIntactAndSaysSoOnce) {
     EXPECT_EQ(read_file(file), ten_rows());
 }
 
-// A planted temporary name, a link to the table and its permission bits: the
-// save goes through them all.
+// A planted temporary name, a link to a table beside it and its permission
+// bits: the save goes through them all.
 TEST_F(HighscoresTest, SavingKeepsALinkedTableAndItsPermissions) {
-    fs::create_directory(dir / "shared");
-    write_file(dir / "shared" / "table.txt", ten_rows());
-    fs::permissions(dir / "shared" / "table.txt", fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_symlink("shared/table.txt", file);
+    write_file(dir / "table.txt", ten_rows());
+    fs::permissions(dir / "table.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("table.txt", file);
     fs::create_directory(dir / "Highscore.txt.tmp");
     enter_after_game(5000);
     type({key_a});
     tap(enter);
     EXPECT_TRUE(fs::is_symlink(file));
-    EXPECT_EQ(read_file(dir / "shared" / "table.txt").substr(0, 8), "a|5000\r\n");
-    EXPECT_EQ(fs::status(dir / "shared" / "table.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file(dir / "table.txt").substr(0, 8), "a|5000\r\n");
+    EXPECT_EQ(fs::status(dir / "table.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(HighscoresTest, TypedSeparatorsAreDroppedSoTheNameReadsBack) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,15 +34,18 @@ struct NameCase {
     const char* expected;
 };
 
-TEST(NextScreenshotName, TakesTheFirstNumberWithoutAFileOfSomeBytes) {
+// Numbering goes on after the highest number present, whatever that name
+// holds; gaps are not filled, so a shot never needs a probe per older shot.
+TEST(NextScreenshotName, TakesTheNumberAfterTheHighestPresent) {
     const std::vector<NameCase> cases{
         {{}, "Screens\\Screen_0.png"},
         {{{0, Slot::Taken}}, "Screens\\Screen_1.png"},
-        {{{0, Slot::Taken}, {2, Slot::Taken}}, "Screens\\Screen_1.png"},
+        {{{0, Slot::Taken}, {2, Slot::Taken}}, "Screens\\Screen_3.png"},
         {{{0, Slot::Taken}, {1, Slot::Taken}, {2, Slot::Taken}}, "Screens\\Screen_3.png"},
-        {{{0, Slot::Empty}, {1, Slot::Taken}}, "Screens\\Screen_0.png"},
-        {{{0, Slot::Taken}, {1, Slot::Directory}}, "Screens\\Screen_1.png"},
-        {{{1, Slot::Taken}}, "Screens\\Screen_0.png"},
+        {{{0, Slot::Empty}, {1, Slot::Taken}}, "Screens\\Screen_2.png"},
+        {{{0, Slot::Taken}, {1, Slot::Directory}}, "Screens\\Screen_2.png"},
+        {{{1, Slot::Taken}}, "Screens\\Screen_2.png"},
+        {{{199999, Slot::Taken}, {7, Slot::Taken}}, "Screens\\Screen_200000.png"},
     };
     for (const NameCase& c : cases) {
         const fs::path dir = testing::make_temp_dir("shots");
@@ -51,6 +55,8 @@ TEST(NextScreenshotName, TakesTheFirstNumberWithoutAFileOfSomeBytes) {
             if (slot == Slot::Directory) fs::create_directory(path);
             else write_file(path, slot == Slot::Taken ? "png" : "");
         }
+        write_file(dir / "Screens" / "Screen_x.png", "not numbered");
+        write_file(dir / "Screens" / "Screen_5.png.txt", "not a shot");
         EXPECT_EQ(next_screenshot_name(platform::Files(dir)), c.expected);
         fs::remove_all(dir);
     }
@@ -131,6 +137,39 @@ TEST_F(ScreenshotTest, AFailedWriteLeavesNoFileAndTheNumberFree) {
     EXPECT_EQ(entries_in(screens), 1u);
 }
 
+// Every failed shot says one line with the path that failed; the game goes on.
+TEST_F(ScreenshotTest, EveryFailedShotSaysOneLineNamingThePath) {
+    testing::HeadlessGame game(dir);
+    testing::StderrCatcher missing_folder;
+    press_f12(*game, bare_step);
+    std::string said = missing_folder.finish();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find((screens / "Screen_0.png").string()), std::string::npos) << said;
+
+    fs::create_directory(screens);
+    testing::StderrCatcher full_disk_said;
+    {
+        const testing::FileSizeLimit full_disk(64);
+        press_f12(*game, bare_step);
+    }
+    said = full_disk_said.finish();
+    EXPECT_EQ(said.rfind("ombrast: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(entries_in(screens), 0u);
+}
+
+// A replay (the file of a stranger, perhaps) writes no screenshots unless asked.
+TEST_F(ScreenshotTest, AReplaySavesNoShotUnlessAsked) {
+    fs::create_directory(screens);
+    testing::HeadlessGame game(dir);
+    game->save_screenshots = false;
+    for (int i = 0; i < 3; ++i) press_f12(*game, bare_step);
+    EXPECT_EQ(entries_in(screens), 0u);
+    game->save_screenshots = true;
+    press_f12(*game, bare_step);
+    EXPECT_EQ(entries_in(screens), 1u);
+}
+
 TEST_F(ScreenshotTest, OnlyTheReleaseOfF12TakesAShot) {
     fs::create_directory(screens);
     testing::HeadlessGame game(dir);
@@ -147,15 +186,24 @@ TEST_F(ScreenshotTest, OnlyTheReleaseOfF12TakesAShot) {
     EXPECT_EQ(entries_in(screens), 1u);
 }
 
-TEST_F(ScreenshotTest, AnEmptyFileIsOverwrittenAndTheNextShotTakesTheNextNumber) {
+// What is there is never written over: an empty file, a directory or a
+// dangling link (which would create a file elsewhere) keeps its number.
+TEST_F(ScreenshotTest, NothingPresentIsOverwrittenAndEveryShotTakesANewNumber) {
     fs::create_directory(screens);
     write_file(screens / "Screen_0.png", "");
+    fs::create_directory(screens / "Screen_1.png");
+    fs::create_symlink(dir / "outside.png", screens / "Screen_3.png");
     testing::HeadlessGame game(dir);
+    game->next_screenshot = 2;  // as if a shot of this run had taken 1, and 3 was made since
     press_f12(*game, bare_step);
     press_f12(*game, bare_step);
-    EXPECT_TRUE(platform::png_load((screens / "Screen_0.png").string()).has_value());
-    EXPECT_TRUE(platform::png_load((screens / "Screen_1.png").string()).has_value());
-    EXPECT_EQ(entries_in(screens), 2u);
+    EXPECT_EQ(testing::read_file(screens / "Screen_0.png"), "");
+    EXPECT_TRUE(fs::is_directory(screens / "Screen_1.png"));
+    EXPECT_TRUE(platform::png_load((screens / "Screen_2.png").string()).has_value());
+    EXPECT_TRUE(fs::is_symlink(screens / "Screen_3.png"));
+    EXPECT_FALSE(fs::exists(dir / "outside.png")) << "nothing is written through the link";
+    EXPECT_TRUE(platform::png_load((screens / "Screen_4.png").string()).has_value());
+    EXPECT_EQ(entries_in(screens), 5u);
 }
 
 TEST_F(ScreenshotTest, F12OnTheHelpScreenSavesThePageAsDrawn) {

@@ -16,9 +16,6 @@ namespace {
 
 constexpr png_uint_32 max_dimension = max_image_side;
 
-// A PNG file of a picture within max_image_side is far below this even
-// uncompressed (64 MiB); anything larger is not read at all.
-constexpr std::size_t max_png_file_bytes = 128u << 20;
 
 std::uint32_t big_endian_32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -128,18 +125,14 @@ std::optional<Image> png_decode(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<Image> png_load(const std::string& path, std::string* refusal) {
-    std::string error;
-    const auto text = read_regular_file(path, max_png_file_bytes, error);
-    if (!text) {
-        // A missing or unreadable image simply stays absent; only an outsized
-        // file is worth naming.
-        struct stat info {};
-        if (refusal != nullptr && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<std::uintmax_t>(info.st_size) > max_png_file_bytes) {
-            *refusal = "the file is larger than " + std::to_string(max_png_file_bytes >> 20) + " MiB";
-        }
+    // A missing image simply stays absent; one that is there but refused (too
+    // large, a FIFO, a directory, a device) is worth naming.
+    const OutsideFile file = read_outside_file(path, FileKind::Image);
+    if (!file.read()) {
+        if (refusal != nullptr && file.status == OutsideFile::Status::Refused) *refusal = "the file " + file.reason;
         return std::nullopt;
     }
+    const std::string* text = &file.bytes;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
     const auto size = png_header_size(bytes);
     if (size && !within_limits(*size)) {

@@ -232,11 +232,11 @@ std::optional<std::vector<std::int16_t>> decode_wav(std::span<const std::uint8_t
 std::vector<std::int16_t> load_wav(const std::string& path, std::string* why) {
     std::string reason;
     std::optional<std::vector<std::int16_t>> samples;
-    if (const auto text = read_regular_file(path, max_wav_file_bytes, reason)) {
-        samples = decode_wav(Bytes(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()), reason);
-    } else {
-        std::error_code ec;
-        if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) reason.clear();
+    const OutsideFile file = read_outside_file(path, FileKind::Sound);
+    if (file.read()) {
+        samples = decode_wav(Bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()), reason);
+    } else if (file.status == OutsideFile::Status::Refused) {
+        reason = file.reason;  // a missing file is no fault: the sound is silent
     }
     if (why != nullptr) *why = samples ? std::string() : reason;
     return samples ? std::move(*samples) : std::vector<std::int16_t>{};

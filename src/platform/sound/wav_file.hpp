@@ -26,6 +26,7 @@ constexpr std::uint32_t wav_max_rate = 192000;  // Hz
 // at 48 kHz, far more than any effect needs.
 constexpr std::size_t max_wav_data_bytes = std::size_t{16} << 20;
 // The whole file: the samples plus room for other chunks (names, cue points).
+// (the size limit of FileKind::Sound).
 constexpr std::size_t max_wav_file_bytes = std::size_t{32} << 20;
 
 // Mono 16-bit samples at sound_rate (44100 Hz) from the bytes of a WAV file.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -141,33 +142,68 @@ TEST_F(FilesTest, ReplaceKeepsThePermissionBits) {
     EXPECT_EQ(permissions_of(dir / "New.txt"), static_cast<fs::perms>(0644));
 }
 
-// Links relative and absolute, one after another: the last file they lead to
-// is replaced, every link stays a link and keeps pointing where it did.
-TEST_F(FilesTest, ReplaceThroughALinkKeepsTheLinkAndReplacesItsTarget) {
+struct LinkCase {
+    const char* name;
+    std::string link_to;     // the link Highscore.txt, as written
+    bool target_replaced;    // true: the link stays and its target gets the bytes
+};
+
+// A save follows a link only to a regular file beside it; any other link is
+// itself replaced by the file, and nothing is written where it pointed.
+TEST_F(FilesTest, ReplaceFollowsALinkOnlyToAFileBesideIt) {
     fs::create_directory(dir / "shared");
-    write_file(dir / "shared" / "scores.txt", "old|1\r\n");
-    fs::permissions(dir / "shared" / "scores.txt", static_cast<fs::perms>(0640));
-    fs::create_symlink(dir / "shared" / "scores.txt", dir / "shared" / "latest");  // absolute
-    fs::create_symlink("shared/latest", dir / "Highscore.txt");                     // relative to its directory
+    const std::vector<LinkCase> cases{
+        {"relative link to a file beside it", "scores.txt", true},
+        {"absolute link to a file beside it", (dir / "scores.txt").string(), true},
+        {"link to a link to a file beside it", "latest", true},
+        {"link into another directory", "shared/scores.txt", false},
+        {"link out of the directory", "../notes-of-the-player.txt", false},
+        {"link to a device", "/dev/null", false},
+        {"dangling link", "made.txt", false},
+        {"link to a directory", "shared", false},
+        {"link to itself", "Highscore.txt", false},
+    };
+    for (const LinkCase& c : cases) {
+        write_file(dir / "scores.txt", "old|1\r\n");
+        fs::permissions(dir / "scores.txt", static_cast<fs::perms>(0640));
+        fs::remove(dir / "latest");
+        fs::create_symlink("scores.txt", dir / "latest");
+        write_file(dir / "shared" / "scores.txt", "old|1\r\n");
+        fs::remove(dir / "Highscore.txt");
+        fs::create_symlink(c.link_to, dir / "Highscore.txt");
 
-    ASSERT_TRUE(files.replace_lines("Highscore.txt", {"new|2"}));
-    EXPECT_TRUE(fs::is_symlink(dir / "Highscore.txt"));
-    EXPECT_EQ(fs::read_symlink(dir / "Highscore.txt"), "shared/latest");
-    EXPECT_TRUE(fs::is_symlink(dir / "shared" / "latest"));
-    EXPECT_EQ(read_file(dir / "shared" / "scores.txt"), "new|2\r\n");
-    EXPECT_EQ(permissions_of(dir / "shared" / "scores.txt"), static_cast<fs::perms>(0640));
-    EXPECT_EQ(ombrast::testing::entries_in(dir / "shared"), 2u) << "no temporary file is left";
-    EXPECT_EQ(ombrast::testing::entries_in(dir), 2u);
+        ombrast::testing::StderrCatcher said;
+        ASSERT_TRUE(files.replace_lines("Highscore.txt", {"new|2"})) << c.name;
+        const std::string notice = said.finish();
+        if (c.target_replaced) {
+            EXPECT_TRUE(fs::is_symlink(dir / "Highscore.txt")) << c.name;
+            EXPECT_EQ(read_file(dir / "scores.txt"), "new|2\r\n") << c.name;
+            EXPECT_EQ(permissions_of(dir / "scores.txt"), static_cast<fs::perms>(0640)) << c.name;
+            EXPECT_EQ(notice, "") << c.name;
+        } else {
+            EXPECT_FALSE(fs::is_symlink(dir / "Highscore.txt")) << c.name;
+            EXPECT_EQ(read_file(dir / "Highscore.txt"), "new|2\r\n") << c.name;
+            EXPECT_EQ(read_file(dir / "scores.txt"), "old|1\r\n") << c.name;
+            EXPECT_EQ(read_file(dir / "shared" / "scores.txt"), "old|1\r\n") << c.name;
+            EXPECT_TRUE(fs::is_character_file("/dev/null")) << c.name;
+        }
+        EXPECT_FALSE(fs::exists(dir / "made.txt")) << c.name;
+        EXPECT_FALSE(fs::exists(dir.parent_path() / "notes-of-the-player.txt")) << c.name;
+        EXPECT_EQ(ombrast::testing::entries_in(dir), 4u) << c.name << ": no temporary file is left";
+    }
+}
 
-    // A link that leads nowhere gets its file made; a loop of links fails.
-    fs::create_symlink("made.txt", dir / "dangling");
-    ASSERT_TRUE(files.replace_lines("dangling", {"x|1"}));
-    EXPECT_EQ(read_file(dir / "made.txt"), "x|1\r\n");
-    fs::create_symlink("loop_b", dir / "loop_a");
-    fs::create_symlink("loop_a", dir / "loop_b");
-    std::string error;
-    EXPECT_FALSE(files.replace_lines("loop_a", {"x|1"}, &error));
-    EXPECT_NE(error.find("links"), std::string::npos) << error;
+// The link that is replaced is named once a run, not at every save.
+TEST_F(FilesTest, AReplacedLinkIsNamedOnce) {
+    ombrast::testing::StderrCatcher said;
+    for (int i = 0; i < 3; ++i) {
+        fs::remove(dir / "Highscore.txt");
+        fs::create_symlink("/dev/null", dir / "Highscore.txt");
+        ASSERT_TRUE(files.replace_lines("Highscore.txt", {"x|1"}));
+    }
+    const std::string notice = said.finish();
+    EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 1) << notice;
+    EXPECT_NE(notice.find("link"), std::string::npos) << notice;
 }
 
 TEST_F(FilesTest, ReplaceInAMissingDirectoryFails) {
