@@ -30,33 +30,24 @@ void say_not_saved(const std::string& path, const std::string& why) {
                  why.c_str());
 }
 
-// Saves the PNG under the first number from game.next_screenshot on that no
-// file has; the number after it is the next shot's. A failed save keeps its number.
-void save_shot(Game& game, const std::vector<std::uint8_t>& png) {
-    if (game.next_screenshot < 0) game.next_screenshot = first_free_number(game.player_files);
-    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
-    for (int taken = 0; taken < max_taken_in_a_row; ++taken) {
-        const std::string path = game.player_files.resolve(shot_name(game.next_screenshot)).string();
-        std::string error;
-        switch (platform::create_new_file(path, bytes, error)) {
-            case platform::NewFile::Taken: ++game.next_screenshot; continue;
-            case platform::NewFile::Failed: say_not_saved(path, error); return;
-            case platform::NewFile::Created:
-                ++game.next_screenshot;
-                if (game.tell_screenshots) {
-                    std::printf("%s\n", platform::printable(path).c_str());
-                    std::fflush(stdout);
-                }
-                game.sounds.add(Sound::Screenshot, 512);  // the shutter is heard only when the picture was saved
-                return;
-        }
-    }
-    say_not_saved(game.player_files.resolve(folder).string(), "every number tried is taken");
-}
-
 }  // namespace
 
 std::string next_screenshot_name(const platform::Files& files) { return shot_name(first_free_number(files)); }
+
+std::string save_screenshot_file(const platform::Files& files, std::int64_t& next, std::string_view png) {
+    if (next < 0) next = first_free_number(files);
+    for (int taken = 0; taken < max_taken_in_a_row; ++taken) {
+        const std::string path = files.resolve(shot_name(next)).string();
+        std::string error;
+        switch (platform::create_new_file(path, png, error)) {
+            case platform::NewFile::Taken: ++next; continue;
+            case platform::NewFile::Failed: say_not_saved(path, error); return {};
+            case platform::NewFile::Created: ++next; return path;
+        }
+    }
+    say_not_saved(files.resolve(folder).string(), "every number tried is taken");
+    return {};
+}
 
 // Nothing shows on screen; a player who started the game from a terminal
 // finds the path of each saved shot on stdout, and the reason for a failed
@@ -75,7 +66,14 @@ void screenshot_step(Game& game) {
                       "the picture could not be encoded");
         return;
     }
-    save_shot(game, *png);
+    const std::string path = save_screenshot_file(
+        game.player_files, game.next_screenshot, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+    if (path.empty()) return;
+    if (game.tell_screenshots) {
+        std::printf("%s\n", platform::printable(path).c_str());
+        std::fflush(stdout);
+    }
+    game.sounds.add(Sound::Screenshot, 512);  // the shutter is heard only when the picture was saved
 }
 
 }  // namespace ombrast

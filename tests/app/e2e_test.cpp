@@ -265,6 +265,48 @@ TEST_F(EndToEnd, ScriptsThatAreNoFileOrTooLargeAreRefusedWithCodeTwo) {
     }
 }
 
+// An output inside the data directory (which holds the player's files here)
+// would overwrite the table, a sprite or a key map: refused with code 2 and
+// one line, the files untouched.
+TEST_F(EndToEnd, OutputsOntoTheGamesOwnFilesAreRefused) {
+    write_file(data("Highscore.txt"), "kept|1\r\n");
+    const std::string sprite = read_file(data("Player.png"));
+    const std::string key_map = read_file(data("Key.txt"));
+    fs::create_symlink(data("Key.txt"), dir_ / "innocent.wav");
+    const std::vector<std::vector<std::string>> cases{
+        {"--record", data("Highscore.txt").string()},
+        {"--trace", data("Player.png").string()},
+        {"--audio-out", data("Key.txt").string()},
+        {"--audio-out", path("innocent.wav")},                  // a link from elsewhere into the data
+        {"--trace", (dir_ / "Data" / "Sounds" / "new.jsonl").string()},  // a new file in there
+    };
+    for (const auto& option : cases) {
+        const Outcome r = run({"--headless", "--frames", "3", option[0], option[1]});
+        expect_one_line_then(r, 2, "inside", false);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(option[0]), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read_file(data("Highscore.txt")), "kept|1\r\n");
+    EXPECT_EQ(read_file(data("Player.png")), sprite);
+    EXPECT_EQ(read_file(data("Key.txt")), key_map);
+    EXPECT_FALSE(fs::exists(dir_ / "Data" / "Sounds" / "new.jsonl"));
+    expect_clean_exit(run({"--headless", "--frames", "3", "--trace", path("t.jsonl"), "--record", path("r.rec")}));
+}
+
+// A replay pressing F12 saves nothing unless --screenshots asks for its shots.
+TEST_F(EndToEnd, AReplaySavesScreenshotsOnlyWhenAsked) {
+    fs::create_directories(data("Screens"));
+    Script script(5);
+    script.move(2, tile_centre(0)).left(4, true).left(6, false);  // into a game: the menu takes no shots
+    for (int i = 0; i < 5; ++i) script.key(20 + 4 * i, 88, true).key(22 + 4 * i, 88, false);
+    const std::string rec = script_file("f12.rec", script);
+    expect_clean_exit(run({"--headless", "--frames", "40", "--replay", rec}));
+    EXPECT_EQ(testing::entries_in(data("Screens")), 0u);
+    const Outcome r = run({"--headless", "--frames", "40", "--replay", rec, "--screenshots"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(testing::entries_in(data("Screens")), 5u);
+}
+
 // A trace or record onto a file the run reads or writes already would destroy
 // it: the run ends with code 2 before anything is opened for writing.
 TEST_F(EndToEnd, OneFileNamedForTwoRolesIsRefusedBeforeAnythingIsWritten) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -168,6 +171,35 @@ TEST_F(ScreenshotTest, AReplaySavesNoShotUnlessAsked) {
     game->save_screenshots = true;
     press_f12(*game, bare_step);
     EXPECT_EQ(entries_in(screens), 1u);
+}
+
+// Two games taking 200 shots each into one folder: 400 files, no number
+// taken twice (each claims its number by exclusive creation). The shots are
+// small stand-ins: encoding real frames would only make the test slow.
+TEST_F(ScreenshotTest, TwoGamesShootingAtOnceNeverTakeOneNumber) {
+    constexpr int shots = 200;
+    fs::create_directory(screens);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        if (child == 0) {
+            const platform::Files files(dir);
+            std::int64_t next = -1;
+            int saved = 0;
+            for (int i = 0; i < shots; ++i) saved += save_screenshot_file(files, next, "png").empty() ? 0 : 1;
+            _exit(saved == shots ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(entries_in(screens), 2u * shots);
+    for (int n = 0; n < 2 * shots; ++n) {
+        ASSERT_TRUE(fs::is_regular_file(screens / ("Screen_" + std::to_string(n) + ".png"))) << n;
+    }
 }
 
 TEST_F(ScreenshotTest, OnlyTheReleaseOfF12TakesAShot) {
