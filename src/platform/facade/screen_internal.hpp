@@ -134,6 +134,11 @@ struct Screen::Impl {
     SpriteSlot* sprite(int id);
     const SpriteSlot* sprite(int id) const;
     void release_sprite(SpriteSlot& s);
+    // What the pixels of all sprites may take together: the game's own take
+    // about 6 MiB; dropped-in pictures of 4096x4096 (64 MiB each) stop here.
+    static constexpr std::uint64_t max_image_bytes = std::uint64_t{512} << 20;
+    // Bytes still free for a sprite's pixels.
+    std::uint64_t image_bytes_left() const;
     void name_refused_image(const std::string& path, const std::string& why);
     // The frame-ready pixels of a sprite, made again after a change; nullptr
     // when it has none. Inline for the sparks' sake: tens of thousands a frame.

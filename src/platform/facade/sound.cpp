@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/printable.hpp"
 #include "platform/sound/wav_file.hpp"
 
 namespace ombrast::platform {
@@ -13,10 +14,12 @@ namespace {
 constexpr int block_bytes = 2 * samples_per_frame * 2;  // stereo, 16 bits
 // An effect's samples; a file that is there but cannot play is named once, so
 // the player knows why his dropped-in sound is silent. A missing one says nothing.
-std::vector<std::int16_t> load_effect(const std::string& path) {
+// Each effect's decoded samples count against budget (bytes left).
+std::vector<std::int16_t> load_effect(const std::string& path, std::uint64_t& budget) {
     std::string why;
-    std::vector<std::int16_t> samples = load_wav(path, &why);
-    if (!why.empty()) std::fprintf(stderr, "ombrast: %s: %s; it is left out\n", path.c_str(), why.c_str());
+    std::vector<std::int16_t> samples = load_wav(path, &why, budget);
+    if (!why.empty()) std::fprintf(stderr, "ombrast: %s: %s; it is left out\n", printable(path).c_str(), why.c_str());
+    budget -= std::min<std::uint64_t>(budget, samples.size() * sizeof(std::int16_t));
     return samples;
 }
 
@@ -48,8 +51,10 @@ std::unique_ptr<Sound> Sound::open(const SoundOptions& options, const std::vecto
                                    std::unique_ptr<SoundCard> card, std::string& error) {
     std::vector<Effect> effects;
     effects.reserve(files.size());
-    for (const EffectFile& f : files) effects.push_back(Effect{load_effect(f.path), f.gain, f.min_gap_frames});
+    std::uint64_t budget = options.max_decoded_bytes;
+    for (const EffectFile& f : files) effects.push_back(Effect{load_effect(f.path, budget), f.gain, f.min_gap_frames});
     std::unique_ptr<Sound> sound(new Sound(std::move(effects), options.muted));
+    sound->max_recorded_bytes_ = options.max_recorded_bytes / block_bytes * block_bytes;
     if (!options.record_path.empty() && !sound->open_recording(options.record_path, error)) return nullptr;
     sound->card_ = std::move(card);
     return sound;
@@ -63,7 +68,7 @@ Sound::~Sound() {
 bool Sound::open_recording(const std::string& path, std::string& error) {
     recording_ = std::fopen(path.c_str(), "wb");
     if (recording_ == nullptr) {
-        error = path + ": cannot create the sound recording: " + std::strerror(errno);
+        error = printable(path) + ": cannot create the sound recording: " + std::strerror(errno);
         return false;
     }
     recording_path_ = path;
@@ -85,6 +90,14 @@ void Sound::record(const Mixer::Block& block) {
         bytes[2 * i] = static_cast<unsigned char>(v & 0xff);
         bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }
+    if (recording_full_) return;
+    if (recorded_bytes_ + block_bytes > max_recorded_bytes_) {
+        // The samples so far stay a valid WAV of whole frames; the game goes on.
+        recording_full_ = true;
+        std::fprintf(stderr, "ombrast: %s: the sound recording is full (a WAV holds 4 GiB); it ends here\n",
+                     printable(recording_path_).c_str());
+        return;
+    }
     if (std::fwrite(bytes, 1, block_bytes, recording_) != block_bytes) recording_failed_ = true;
     recorded_bytes_ += block_bytes;
 }
@@ -92,8 +105,7 @@ void Sound::record(const Mixer::Block& block) {
 bool Sound::close(std::string& error) {
     card_.reset();
     if (recording_ == nullptr) return true;
-    // A WAV holds at most 4 GiB of data; a longer recording keeps its samples
-    // but its header says the largest size it can.
+    // The recording stopped before it passed what a WAV's header can say.
     const auto data_bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(recorded_bytes_, 0xffffffffu - 36));
     bool ok = !recording_failed_ && std::fseek(recording_, 0, SEEK_SET) == 0;
     if (ok) write_header(recording_, data_bytes);
@@ -101,7 +113,7 @@ bool Sound::close(std::string& error) {
     ok = std::fclose(recording_) == 0 && ok;
     recording_ = nullptr;
     if (!ok) {
-        error = recording_path_ + ": writing the sound recording failed";
+        error = printable(recording_path_) + ": writing the sound recording failed";
         return false;
     }
     return true;

@@ -27,6 +27,14 @@ struct SoundOptions {
     bool device = true;       // play on the sound card; false headless
     bool muted = false;
     std::string record_path;  // write the mix to this WAV file; empty: none
+    // The recording stops, with one line on stderr, before its samples would
+    // pass this many bytes: a WAV's sizes are 32-bit, so 4 GiB less its header,
+    // rounded down to whole frames of the game.
+    std::uint64_t max_recorded_bytes = 0xffffffffu - 36;
+    // Bytes all effects may take once decoded to the mixer's format; an effect
+    // beyond it is left out and named (with their 16 MiB of samples each,
+    // 8 kHz 8-bit files would otherwise grow elevenfold).
+    std::uint64_t max_decoded_bytes = std::uint64_t{256} << 20;
 };
 
 class Sound {
@@ -58,7 +66,9 @@ private:
     std::FILE* recording_ = nullptr;
     std::string recording_path_;
     std::uint64_t recorded_bytes_ = 0;
+    std::uint64_t max_recorded_bytes_ = 0;  // whole frames
     bool recording_failed_ = false;
+    bool recording_full_ = false;
 };
 
 }  // namespace ombrast::platform

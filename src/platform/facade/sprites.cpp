@@ -106,6 +106,12 @@ const SpriteSlot* Screen::Impl::sprite(int id) const {
     return &sprites[static_cast<std::size_t>(id)];
 }
 
+std::uint64_t Screen::Impl::image_bytes_left() const {
+    std::uint64_t used = 0;
+    for (const SpriteSlot& s : sprites) used += s.image.rgba.size();
+    return used < max_image_bytes ? max_image_bytes - used : 0;
+}
+
 void Screen::Impl::release_sprite(SpriteSlot& s) {
     finish_drawing();
     s.present = false;
@@ -130,7 +136,7 @@ bool Screen::sprite_load(int id, const std::string& path, bool as_texture) {
     if (s == nullptr) return false;
     m.release_sprite(*s);
     std::string refusal;
-    std::optional<Image> image = png_load(path, &refusal);
+    std::optional<Image> image = png_load(path, &refusal, m.image_bytes_left());
     if (!refusal.empty()) m.name_refused_image(path, refusal);
     if (!image || image->empty() || image->width > max_sprite_side || image->height > max_sprite_side) return false;
     s->image = std::move(*image);

@@ -124,7 +124,7 @@ std::optional<Image> png_decode(std::span<const std::uint8_t> bytes) {
     return std::move(*image);
 }
 
-std::optional<Image> png_load(const std::string& path, std::string* refusal) {
+std::optional<Image> png_load(const std::string& path, std::string* refusal, std::uint64_t max_decoded_bytes) {
     // A missing image simply stays absent; one that is there but refused (too
     // large, a FIFO, a directory, a device) is worth naming.
     const OutsideFile file = read_outside_file(path, FileKind::Image);
@@ -139,6 +139,13 @@ std::optional<Image> png_load(const std::string& path, std::string* refusal) {
         if (refusal != nullptr) {
             *refusal = "the image is " + std::to_string(size->width) + "x" + std::to_string(size->height) +
                        " pixels, more than " + std::to_string(max_image_side) + " on a side";
+        }
+        return std::nullopt;
+    }
+    if (size && std::uint64_t{size->width} * size->height * 4 > max_decoded_bytes) {
+        if (refusal != nullptr) {
+            *refusal = "its pixels would take more than the " + std::to_string(max_decoded_bytes >> 20) +
+                       " MiB left for decoded images";
         }
         return std::nullopt;
     }

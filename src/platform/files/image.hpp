@@ -41,10 +41,11 @@ std::optional<ImageSize> png_header_size(std::span<const std::uint8_t> bytes);
 // nothing; libpng's own checks guard every read.
 std::optional<Image> png_decode(std::span<const std::uint8_t> bytes);
 
-// Reads and decodes a PNG file; a missing, unreadable or corrupt file yields
-// nothing. When the file is refused for its size (the picture's or the file's),
-// *refusal, if given, gets the reason.
-std::optional<Image> png_load(const std::string& path, std::string* refusal = nullptr);
+// Reads and decodes a PNG file; a missing or corrupt file yields nothing. When
+// the file is refused (not a regular file, too large a file or picture, or
+// pixels of more than max_decoded_bytes), *refusal, if given, gets the reason.
+std::optional<Image> png_load(const std::string& path, std::string* refusal = nullptr,
+                              std::uint64_t max_decoded_bytes = UINT64_MAX);
 
 // Encodes the image as an 8-bit RGBA PNG (or RGB when drop_alpha is set).
 std::optional<std::vector<std::uint8_t>> png_encode(const Image& image, bool drop_alpha = false);

@@ -164,9 +164,14 @@ std::int16_t to_int16(double v) { return static_cast<std::int16_t>(std::lround(s
 
 // Output sample j lies at source frame j * rate / sound_rate, between two
 // frames linearly; at sound_rate it is the frame itself, untouched.
+// Samples at sound_rate for frames at the file's rate, rounded.
+std::uint64_t resampled_count(std::uint64_t frames, const Format& f) {
+    return (frames * sound_rate + f.rate / 2) / f.rate;
+}
+
 std::vector<std::int16_t> resample(Bytes data, std::uint64_t frames, const Format& f) {
     constexpr std::uint64_t out_rate = sound_rate;
-    const std::uint64_t count = (frames * out_rate + f.rate / 2) / f.rate;
+    const std::uint64_t count = resampled_count(frames, f);
     std::vector<std::int16_t> out(static_cast<std::size_t>(count));
     for (std::uint64_t j = 0; j < count; ++j) {
         const std::uint64_t position = j * f.rate;
@@ -202,7 +207,8 @@ std::vector<std::int16_t> copied(Bytes data, std::uint64_t frames) {
 
 }  // namespace
 
-std::optional<std::vector<std::int16_t>> decode_wav(std::span<const std::uint8_t> bytes, std::string& why) {
+std::optional<std::vector<std::int16_t>> decode_wav(std::span<const std::uint8_t> bytes, std::string& why,
+                                                    std::uint64_t max_decoded_bytes) {
     if (bytes.size() < 12 || !has_id(bytes, 0, "RIFF") || !has_id(bytes, 8, "WAVE")) {
         why = "not a WAV file (no RIFF WAVE header)";
         return std::nullopt;
@@ -225,16 +231,22 @@ std::optional<std::vector<std::int16_t>> decode_wav(std::span<const std::uint8_t
     }
     const std::uint64_t frames = data.size() / format->frame_bytes();  // a last, partial frame is dropped
     if (frames == 0) return std::vector<std::int16_t>{};
+    if (resampled_count(frames, *format) * sizeof(std::int16_t) > max_decoded_bytes) {
+        why = "its samples would take more than the " + std::to_string(max_decoded_bytes >> 20) +
+              " MiB left for decoded sounds";
+        return std::nullopt;
+    }
     if (is_mixers_own(*format)) return copied(data, frames);
     return resample(data, frames, *format);
 }
 
-std::vector<std::int16_t> load_wav(const std::string& path, std::string* why) {
+std::vector<std::int16_t> load_wav(const std::string& path, std::string* why, std::uint64_t max_decoded_bytes) {
     std::string reason;
     std::optional<std::vector<std::int16_t>> samples;
     const OutsideFile file = read_outside_file(path, FileKind::Sound);
     if (file.read()) {
-        samples = decode_wav(Bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()), reason);
+        const Bytes bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
+        samples = decode_wav(bytes, reason, max_decoded_bytes);
     } else if (file.status == OutsideFile::Status::Refused) {
         reason = file.reason;  // a missing file is no fault: the sound is silent
     }

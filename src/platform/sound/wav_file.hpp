@@ -35,11 +35,15 @@ constexpr std::size_t max_wav_file_bytes = std::size_t{32} << 20;
 // (an empty vector, not nothing). A file at 44100 Hz, mono, 16-bit comes out
 // sample for sample; other rates are interpolated linearly to
 // round(frames * 44100 / rate) samples.
-std::optional<std::vector<std::int16_t>> decode_wav(std::span<const std::uint8_t> bytes, std::string& why);
+// A file whose samples would take more than max_decoded_bytes once converted
+// is refused before they are made.
+std::optional<std::vector<std::int16_t>> decode_wav(std::span<const std::uint8_t> bytes, std::string& why,
+                                                    std::uint64_t max_decoded_bytes = UINT64_MAX);
 
 // Reads a regular file of at most max_wav_file_bytes and decodes it; empty when
 // it cannot be read or decoded, with the reason in *why if given. A missing
 // file is no fault (the sound is simply silent) and leaves *why empty.
-std::vector<std::int16_t> load_wav(const std::string& path, std::string* why = nullptr);
+std::vector<std::int16_t> load_wav(const std::string& path, std::string* why = nullptr,
+                                   std::uint64_t max_decoded_bytes = UINT64_MAX);
 
 }  // namespace ombrast::platform
