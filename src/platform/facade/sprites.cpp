@@ -13,6 +13,7 @@
 
 #include "platform/drawing/soft_draw.hpp"
 #include "platform/facade/screen_internal.hpp"
+#include "platform/files/printable.hpp"
 
 namespace ombrast::platform {
 namespace {
@@ -127,7 +128,7 @@ void Screen::Impl::release_sprite(SpriteSlot& s) {
 void Screen::Impl::name_refused_image(const std::string& path, const std::string& why) {
     if (std::find(refused_images.begin(), refused_images.end(), path) != refused_images.end()) return;
     refused_images.push_back(path);
-    std::fprintf(stderr, "ombrast: %s: %s; it is left out\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "ombrast: %s: %s; it is left out\n", printable(path).c_str(), why.c_str());
 }
 
 bool Screen::sprite_load(int id, const std::string& path, bool as_texture) {
