@@ -189,8 +189,9 @@ TEST_F(HighscoreStoreTest, ASaveKilledAtRandomLeavesNoTemporaryFileAfterTheNextS
 
 TEST(StaleTemporaryFiles, OnlyOursAndOnlyOldOnesGo) {
     const fs::path dir = testing::make_temp_dir("stale");
-    for (const char* name : {".ombrast-save-123-4-0", ".ombrast-save-AbC123", ".Highscore.txt.x1Y2z3", "Highscore.txt",
-                             ".ombrast-save-", ".notes.txt.abcdef", "Screen_1.png"}) {
+    for (const char* name : {".ombrast-save-123-4-0", ".ombrast-save-AbC123", ".Highscore.txt.x1Y2z3",
+                             ".Screen_12.png.Ab3dE9", "Highscore.txt", ".ombrast-save-", ".notes.txt.abcdef",
+                             ".Screen_x.png.abcdef", "Screen_1.png"}) {
         write_file(dir / name, "x");
     }
     write_file(dir / ".ombrast-save-fresh", "x");
@@ -198,12 +199,12 @@ TEST(StaleTemporaryFiles, OnlyOursAndOnlyOldOnesGo) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().filename() != ".ombrast-save-fresh") fs::last_write_time(entry.path(), long_ago);
     }
-    EXPECT_EQ(platform::remove_stale_temporary_files(dir), 3);
+    EXPECT_EQ(platform::remove_stale_temporary_files(dir), 4);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".notes.txt.abcdef", ".ombrast-save-", ".ombrast-save-fresh",
-                                              "Highscore.txt", "Screen_1.png"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".Screen_x.png.abcdef", ".notes.txt.abcdef", ".ombrast-save-",
+                                              ".ombrast-save-fresh", "Highscore.txt", "Screen_1.png"}));
     fs::remove_all(dir);
 }
 

@@ -160,9 +160,17 @@ bool replace_file(const fs::path& path, std::string_view bytes, std::string& err
 
 bool stale_temporary_file(std::string_view name) {
     if (name.substr(0, temporary_prefix.size()) == temporary_prefix) return name.size() > temporary_prefix.size();
-    // The old name of a table's temporary file: ".Highscore.txt." and six characters.
-    constexpr std::string_view old_table = ".Highscore.txt.";
-    return name.size() == old_table.size() + 6 && name.substr(0, old_table.size()) == old_table;
+    // The old names: "." + the table's or a screenshot's name + "." + six characters.
+    if (name.size() < 8 || name.front() != '.' || name[name.size() - 7] != '.') return false;
+    const std::string_view file = name.substr(1, name.size() - 8);
+    if (file == "Highscore.txt") return true;
+    constexpr std::string_view shot = "Screen_", png = ".png";
+    if (file.size() <= shot.size() + png.size() || file.substr(0, shot.size()) != shot ||
+        file.substr(file.size() - png.size()) != png) {
+        return false;
+    }
+    const std::string_view digits = file.substr(shot.size(), file.size() - shot.size() - png.size());
+    return digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 int remove_stale_temporary_files(const fs::path& dir, fs::file_time_type::duration min_age) {
