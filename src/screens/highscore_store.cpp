@@ -19,6 +19,12 @@ HighscoreRows rows_of(const platform::OutsideFile& file) {
     return parse_highscore_lines(file.read() ? platform::split_lines(file.bytes) : std::vector<std::string>{});
 }
 
+// Said once a run, however often the table is visited and left.
+void say_unreadable(const platform::Files& files, const std::string& reason) {
+    files.say_once(files.resolve(highscore_file_name).string() + ": the highscore table cannot be read (" + reason +
+                   "); it is shown empty and never saved over");
+}
+
 }  // namespace
 
 HighscoreLoad load_highscore_table(const platform::Files& files) {
@@ -27,8 +33,7 @@ HighscoreLoad load_highscore_table(const platform::Files& files) {
     load.rows = rows_of(file);
     if (file.status == platform::OutsideFile::Status::Refused) {
         load.readable = false;
-        files.say_once(files.resolve(highscore_file_name).string() + ": the highscore table cannot be read (" +
-                       file.reason + "); it is shown empty and never saved over");
+        say_unreadable(files, file.reason);
     }
     return load;
 }
@@ -69,7 +74,8 @@ bool save_highscore_table(const platform::Files& files, std::span<const Highscor
     if (!lock) return false;
     const platform::OutsideFile current = read_table(files);
     if (current.status == platform::OutsideFile::Status::Refused) {
-        error = "the table on disk cannot be read (" + current.reason + "), so it is not saved over";
+        say_unreadable(files, current.reason);
+        error.clear();
         return false;
     }
     const HighscoreRows merged = merge_highscores(shown, rows_of(current));

@@ -36,8 +36,8 @@ void create_highscore_table(const platform::Files& files);
 HighscoreRows merge_highscores(std::span<const HighscoreEntry> shown, const HighscoreRows& current);
 
 // Saves the shown table (all eleven entries) merged with what is on disk now.
-// False, with the reason in error, when nothing was written, an unreadable
-// table included.
+// False, with the reason in error, when nothing was written; a table that
+// cannot be read is not saved over, is named once a run, and leaves error empty.
 bool save_highscore_table(const platform::Files& files, std::span<const HighscoreEntry> shown, std::string& error);
 
 }  // namespace ombrast

@@ -196,6 +196,7 @@ bool save_highscores(Game& game) {
     std::string error;
     save_run_index(game.player_files, std::span(game.highscores).first<highscore_rows>());
     if (save_highscore_table(game.player_files, game.highscores, error)) return true;
+    if (error.empty()) return false;  // an unreadable table: said already
     std::fprintf(stderr, "ombrast: %s: the highscore table was not saved: %s\n",
                  platform::printable(game.player_files.resolve(highscore_file_name).string()).c_str(), error.c_str());
     return false;

@@ -293,6 +293,28 @@ TEST_F(EndToEnd, OutputsOntoTheGamesOwnFilesAreRefused) {
     expect_clean_exit(run({"--headless", "--frames", "3", "--trace", path("t.jsonl"), "--record", path("r.rec")}));
 }
 
+// FIFOs in place of the key maps, the table, a sprite and a sound hung the
+// game for good; now each is left out, named once, and the game plays on.
+TEST_F(EndToEnd, FifosAmongTheDataAreLeftOutAndNamed) {
+    const std::vector<std::string> names{"Key.txt", "KeyS.txt", "Highscore.txt", "Player.png", "Sounds/laser.wav"};
+    for (const std::string& name : names) {
+        fs::remove(data(name));
+        ASSERT_EQ(mkfifo(data(name).c_str(), 0600), 0) << name;
+    }
+    Script script(2);
+    script.move(2, button_centre(1)).left(4, true).left(6, false);  // the highscore table
+    script.key(20, 1, true).key(22, 1, false);                      // and back with Esc
+    const Outcome r = run({"--headless", "--frames", "40", "--input", script_file("s.txt", script)});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const std::string& name : names) {
+        const std::string file = fs::path(name).filename().string();
+        std::size_t said = 0;
+        for (std::size_t at = r.err.find(file); at != std::string::npos; at = r.err.find(file, at + 1)) ++said;
+        EXPECT_EQ(said, 1u) << name << " in:\n" << r.err;
+        EXPECT_EQ(fs::status(data(name)).type(), fs::file_type::fifo) << name << " is left as it was";
+    }
+}
+
 // A replay pressing F12 saves nothing unless --screenshots asks for its shots.
 TEST_F(EndToEnd, AReplaySavesScreenshotsOnlyWhenAsked) {
     fs::create_directories(data("Screens"));

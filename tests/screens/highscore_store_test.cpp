@@ -104,9 +104,10 @@ TEST_F(HighscoreStoreTest, ATableThatCannotBeReadIsNeverSavedOver) {
     std::string error;
     const auto shown = shown_table({}, row("me", 5, 0));
     EXPECT_FALSE(save_highscore_table(files, shown, error));
-    EXPECT_NE(error.find("not saved over"), std::string::npos) << error;
+    EXPECT_FALSE(save_highscore_table(files, shown, error));
     const std::string text = said.finish();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "said once: " << text;
+    EXPECT_NE(text.find("never saved over"), std::string::npos) << text;
     fs::permissions(dir / "Highscore.txt", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(read_file(dir / "Highscore.txt"), kept);
 }
