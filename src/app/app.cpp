@@ -170,21 +170,22 @@ int run(const CommandLine& options) {
         say("no display (use --headless to run without one)");
         return exit_failure;
     }
-    if (const std::string inside = output_inside_game_dirs(options, files->data.root(), files->player.root());
-        !inside.empty()) {
-        say(inside);
-        return exit_usage;
-    }
-    // What saves killed part way left behind (where O_TMPFILE could not be used).
-    platform::remove_stale_temporary_files(files->player.root());
-    platform::remove_stale_temporary_files(files->player.resolve("Screens"));
-
     GameFilesLookup lookup = locate_game_files(options);
     if (!lookup.files) {
         say(lookup.error);
         return lookup.exit_code;
     }
     GameFiles& files = *lookup.files;
+    if (const std::string inside = output_inside_game_dirs(options, files.data.root(), files.player.root());
+        !inside.empty()) {
+        say(inside);
+        return exit_usage;
+    }
+    // What saves killed part way left behind (where O_TMPFILE could not be used).
+    if (files.player_problem.empty()) {
+        platform::remove_stale_temporary_files(files.player.root());
+        platform::remove_stale_temporary_files(files.player.resolve("Screens"));
+    }
 
     std::string error;
     Outputs outputs;
