@@ -30,7 +30,7 @@ for name in "${names[@]}"; do
   if [ "$has_music" = 1 ]; then
     (cd "$work" && "$game" --headless --data Data --replay "$rec" --audio-out music.wav --effects-volume 0 &&
        "$game" --headless --data Data --replay "$rec" --audio-out effects.wav --music-volume 0)
-    echo "-- music alone: $("$meter" "$work/music.wav" "$from" "$to" | grep integrated)"
+    echo "-- music alone: $("$meter" "$work/music.wav" "$from" "$to" | grep -E 'integrated|peak' | tr '\n' ' ')"
     echo "-- effects alone: $("$meter" "$work/effects.wav" "$from" "$to" | grep integrated)"
   fi
 done

@@ -209,8 +209,11 @@ int run(const CommandLine& options) {
     game->save_screenshots = options.replay_path.empty() || options.screenshots;
     startup(*game);
     SoundOutput sound;
-    const SoundSettings sound_settings{
-        .device = !options.headless, .muted = options.mute, .record_path = options.audio_out_path};
+    const SoundSettings sound_settings{.device = !options.headless,
+                                       .muted = options.mute,
+                                       .record_path = options.audio_out_path,
+                                       .music_volume = options.music_volume,
+                                       .effects_volume = options.effects_volume};
     if (!sound.open(*game, sound_settings, error)) {
         say(error);
         shutdown(*game);

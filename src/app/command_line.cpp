@@ -64,6 +64,12 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
                        ->type_name("FILE");
     app.add_flag("--screenshots", options.screenshots,
                  "Let a replay save the screenshots its F12 presses take (it saves nothing else)");
+    app.add_option("--music-volume", options.music_volume, "Volume of the music, 0..100 (default 100)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100));
+    app.add_option("--effects-volume", options.effects_volume, "Volume of the sound effects, 0..100 (default 100)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100));
     input->excludes(replay);
     verify->excludes(input)->excludes(replay)->excludes(app.get_option("--record"))->excludes(app.get_option("--trace"));
     headless->excludes(app.get_option("--windowed"));

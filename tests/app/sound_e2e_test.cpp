@@ -81,8 +81,9 @@ protected:
 constexpr int frames = 600;
 
 TEST_F(SoundEndToEnd, SilentWhereNothingHappensHeardAfterEveryEvent) {
+    // The effects alone: the music, which fills the quiet, is turned off.
     ASSERT_EQ(run({"--input", path("s.txt"), "--frames", std::to_string(frames), "--trace", path("t.jsonl"),
-                   "--audio-out", path("a.wav")}),
+                   "--audio-out", path("a.wav"), "--music-volume", "0"}),
               0);
     const auto trace = trace_of(path("t.jsonl"));
     const testing::Wav wav = testing::read_wav(path("a.wav"));

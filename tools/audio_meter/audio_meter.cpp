@@ -156,9 +156,15 @@ Figures measure(const Audio& audio) {
         }
         run = 0;
     };
+    std::size_t at_ceiling = 0;
     for (std::size_t at = 0; at + block <= n; at += block) {
         double sum = 0;
-        for (std::size_t i = at * ch; i < (at + block) * ch; ++i) sum += double(audio.samples[i]) * audio.samples[i];
+        int top = 0;
+        for (std::size_t i = at * ch; i < (at + block) * ch; ++i) {
+            sum += double(audio.samples[i]) * audio.samples[i];
+            top = std::max(top, std::abs(static_cast<int>(audio.samples[i])));
+        }
+        if (top >= 29490) ++at_ceiling;  // 0.9 of full scale, less a rounding
         if (std::sqrt(sum / (block * ch)) < quiet) {
             ++run;
         } else {
@@ -166,6 +172,7 @@ Figures measure(const Audio& audio) {
         }
     }
     end_run();
+    f.ceiling_share = n >= block ? static_cast<double>(at_ceiling) / static_cast<double>(n / block) : 0;
     f.silent_share = n >= block ? static_cast<double>(silent_blocks) / static_cast<double>(n / block) : 0;
     f.longest_silence = static_cast<double>(longest) / 60.0;
 

@@ -32,6 +32,7 @@ struct Figures {
     double loudness_range = 0;     // LU, 10th to 95th percentile of the 3 s loudness
     double peak = 0;               // of full scale
     long clipped = 0;              // samples at full scale
+    double ceiling_share = 0;      // of the 1/60 s blocks, those peaking at the game's limiter ceiling (0.9)
     double correlation = 1;        // of left and right; 1 for mono
     double dc = 0;                 // mean of all samples, of full scale
 };

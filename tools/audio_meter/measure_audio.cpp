@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     a = a.slice(first, last > first ? last - first : 0);
     const Figures f = measure(a);
     std::printf("seconds %.1f\nsilent_stretches %d\nsilent_share %.1f %%\nlongest_silence %.2f s\n"
-                "integrated %.1f LUFS\nloudness_range %.1f LU\npeak %.3f\nclipped %ld\ncorrelation %.3f\ndc %+.5f\n",
+                "integrated %.1f LUFS\nloudness_range %.1f LU\npeak %.3f\nclipped %ld\nat_ceiling %.1f %%\ncorrelation %.3f\ndc %+.5f\n",
                 f.seconds, f.silent_stretches, 100 * f.silent_share, f.longest_silence, f.integrated_lufs,
-                f.loudness_range, f.peak, f.clipped, f.correlation, f.dc);
+                f.loudness_range, f.peak, f.clipped, 100 * f.ceiling_share, f.correlation, f.dc);
     return 0;
 }

@@ -23,6 +23,18 @@ std::vector<std::int16_t> load_effect(const std::string& path, std::uint64_t& bu
     return samples;
 }
 
+std::optional<MusicPattern> load_track(const std::string& path) {
+    std::string why;
+    std::optional<MusicPattern> pattern = load_pattern(path, why);
+    if (!why.empty()) std::fprintf(stderr, "ombrast: %s: %s; it is left out\n", path.c_str(), why.c_str());
+    return pattern;
+}
+
+float heard(int percent) {
+    const float f = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+    return f * f;
+}
+
 void put_le(std::FILE* f, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xff), f);
 }
@@ -47,12 +59,31 @@ void write_header(std::FILE* f, std::uint32_t data_bytes) {
 
 Sound::Sound(std::vector<Effect> effects, bool muted) : mixer_(std::move(effects)) { mixer_.set_muted(muted); }
 
+void Sound::load_music(const std::vector<std::string>& paths) {
+    std::vector<std::optional<MusicPattern>> music;
+    for (const std::string& path : paths) music.push_back(load_track(path));
+    mixer_.set_music(std::move(music));
+}
+
+void Sound::set_music_volume(int percent) {
+    music_volume_ = std::clamp(percent, 0, 100);
+    mixer_.set_music_volume(heard(music_volume_));
+}
+
+void Sound::set_effects_volume(int percent) {
+    effects_volume_ = std::clamp(percent, 0, 100);
+    mixer_.set_effects_volume(heard(effects_volume_));
+}
+
 std::unique_ptr<Sound> Sound::open(const SoundOptions& options, const std::vector<EffectFile>& files,
                                    std::unique_ptr<SoundCard> card, std::string& error) {
     std::vector<Effect> effects;
     effects.reserve(files.size());
     std::uint64_t budget = options.max_decoded_bytes;
-    for (const EffectFile& f : files) effects.push_back(Effect{load_effect(f.path, budget), f.gain, f.min_gap_frames});
+    for (const EffectFile& f : files) {
+        effects.push_back(Effect{load_effect(f.path, budget), f.gain, f.min_gap_frames, f.pitch_spread, f.level_spread,
+                                 f.width_samples});
+    }
     std::unique_ptr<Sound> sound(new Sound(std::move(effects), options.muted));
     sound->max_recorded_bytes_ = options.max_recorded_bytes / block_bytes * block_bytes;
     if (!options.record_path.empty() && !sound->open_recording(options.record_path, error)) return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// Sound output: loads the effects from WAV files at start-up, then once per
-// frame mixes 1/60 s (sound/mixer.hpp) and hands that block to the backend's
+// Sound output: loads the effects from WAV files and the music from pattern
+// files at start-up, then once per frame mixes 1/60 s (sound/mixer.hpp) and hands that block to the backend's
 // sound card (backend.hpp) and, when asked, to a recording WAV file. Without a
 // sound card (headless, SDL_AUDIODRIVER=dummy, a machine with no audio) it is
 // silent and quiet about it; the recording is made all the same. A sound for
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct EffectFile {
     std::string path;        // a WAV file (sound/wav_file.hpp says which play); missing or unreadable: silent
     float gain = 1.0f;
     int min_gap_frames = 0;
+    float pitch_spread = 0;  // see Effect
+    float level_spread = 0;
+    int width_samples = 0;
 };
 
 struct SoundOptions {
@@ -48,10 +52,26 @@ public:
     Sound& operator=(const Sound&) = delete;
 
     void start(int effect, int x, int times) { mixer_.start(effect, x, times); }
+    // Loads the music's pattern files (sound/music_pattern.hpp), track i from
+    // paths[i]; a missing file is a silent track, one that cannot play is
+    // named on stderr. Before the first frame.
+    void load_music(const std::vector<std::string>& paths);
     // Mixes the frame's sound and plays and records it.
     void end_frame();
     void set_muted(bool muted) { mixer_.set_muted(muted); }
     bool muted() const { return mixer_.muted(); }
+    // Volumes in percent, 0..100 (clamped); heard as the square of the
+    // fraction, so that half way sounds about half as loud. Mute silences both.
+    void set_music_volume(int percent);
+    void set_effects_volume(int percent);
+    int music_volume() const { return music_volume_; }
+    int effects_volume() const { return effects_volume_; }
+    // The track the game is in (-1: none) and its intensity 0..3; the change
+    // is heard at the next bar line.
+    void play_music(int track, int layer) { mixer_.play_music(track, layer); }
+    // The music yields for the given frames, at once: a stinger plays.
+    void yield_music(int frames) { mixer_.yield_music(frames); }
+    int music_track() const { return mixer_.music_track(); }
     bool has_device() const { return card_ != nullptr; }
     // Finishes the recording; false, with the reason in error, when writing it failed.
     bool close(std::string& error);
@@ -69,6 +89,7 @@ private:
     std::uint64_t max_recorded_bytes_ = 0;  // whole frames
     bool recording_failed_ = false;
     bool recording_full_ = false;
+    int music_volume_ = 100, effects_volume_ = 100;
 };
 
 }  // namespace ombrast::platform
