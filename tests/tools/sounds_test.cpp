@@ -1,7 +1,10 @@
 // The generated sounds: one file per sound of the game, in the format the
-// mixer takes, short, with headroom, no click at either end, and no two alike.
+// mixer takes, short, with headroom, no click at either end, no DC, and no
+// two alike; the player's ball and the beamer's apart by ear, and the start
+// of a game softer than the boss's arrival.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -55,6 +58,45 @@ TEST(GameSounds, NoTwoSoundsAlike) {
     }
     EXPECT_EQ(contents.size(), static_cast<std::size_t>(sound_count));
     EXPECT_EQ(shapes.size(), static_cast<std::size_t>(sound_count));
+}
+
+
+TEST(GameSounds, NoSoundCarriesDC) {
+    for (int i = 0; i < sound_count; ++i) {
+        const Sound s = static_cast<Sound>(i);
+        const testing::Wav w = load(s);
+        double sum = 0;
+        for (std::int16_t v : w.samples) sum += v;
+        EXPECT_LT(std::abs(sum / static_cast<double>(w.samples.size()) / 32768.0), 0.002) << sound_name(s);
+    }
+}
+
+// Zero crossings a second over a stretch: a rough pitch.
+double crossings(const testing::Wav& w, double from, double to) {
+    const auto first = static_cast<std::size_t>(from * static_cast<double>(w.frames()));
+    const auto last = static_cast<std::size_t>(to * static_cast<double>(w.frames()));
+    int n = 0;
+    for (std::size_t i = first + 1; i < last; ++i) n += (w.samples[i - 1] < 0) != (w.samples[i] < 0) ? 1 : 0;
+    return n * 44100.0 / static_cast<double>(last - first);
+}
+
+TEST(GameSounds, ThePlayersBallRisesTheBeamersFalls) {
+    const testing::Wav mine = load(Sound::BallCreate), beamer = load(Sound::GreenBall);
+    EXPECT_GT(crossings(mine, 0.6, 0.9), 1.5 * crossings(mine, 0.05, 0.35));
+    EXPECT_LT(crossings(beamer, 0.6, 0.9), 0.7 * crossings(beamer, 0.05, 0.35));
+}
+
+// The loudest 100 ms of a sound, as RMS.
+double loudest(const testing::Wav& w) {
+    double top = 0;
+    for (std::size_t at = 0; at + 4410 <= w.frames(); at += 441) top = std::max(top, testing::rms(w, at, 4410));
+    return top;
+}
+
+TEST(GameSounds, AGameStartsSofterThanTheBossArrives) {
+    EXPECT_LT(loudest(load(Sound::GameStart)), 0.8 * loudest(load(Sound::BossArrive)));
+    const testing::Wav start = load(Sound::GameStart);
+    EXPECT_LT(testing::peak(start, 0, 2000), 100) << "it waits for the click that chose the tile to pass";
 }
 
 }  // namespace

@@ -91,10 +91,12 @@ Buffer enemy_ball() {
     return b;
 }
 
+// A falling, wobbling bloop: the beamer's ball must not sound like the
+// player's own rising chirp.
 Buffer green_ball() {
     Buffer b(0.14);
-    b.add(Note{0, 0.14, 260, 720, Wave::Sine, 1.0, env(0.004, 0.0, 4), 28, 0.05});
-    b.add(Note{0, 0.14, 520, 1440, Wave::Triangle, 0.2, env(0.004, 0.0, 5)});
+    b.add(Note{0, 0.14, 880, 330, Wave::Triangle, 1.0, env(0.003, 0.01, 4), 32, 0.07});
+    b.add(Note{0, 0.1, 440, 165, Wave::Sine, 0.5, env(0.003, 0.0, 5)});
     b.finish(0.22);
     return b;
 }
@@ -218,13 +220,16 @@ Buffer menu_select() {
     return b;
 }
 
+// Softer than the boss's arrival, and a little after the click that chose
+// the tile, so the two do not pile up.
 Buffer game_start() {
-    Buffer b(0.4);
+    Buffer b(0.46);
     const double notes[] = {C5, G5, C6};
     for (int i = 0; i < 3; ++i) {
-        b.add(Note{0.07 * i, i == 2 ? 0.26 : 0.1, notes[i], notes[i], Wave::SoftSquare, 0.7, env(0.003, 0.02, 5)});
+        b.add(Note{0.06 + 0.07 * i, i == 2 ? 0.26 : 0.1, notes[i], notes[i], Wave::Triangle, 0.7, env(0.003, 0.02, 5)});
+        b.add(Note{0.06 + 0.07 * i, i == 2 ? 0.26 : 0.1, notes[i], notes[i], Wave::SoftSquare, 0.15, env(0.003, 0.02, 6)});
     }
-    b.finish(0.3);
+    b.finish(0.2);
     return b;
 }
 

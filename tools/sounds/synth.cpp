@@ -70,6 +70,21 @@ void Buffer::add(const Noise& n) {
 }
 
 void Buffer::finish(double peak) {
+    // No DC: the mean is taken out under a raised-cosine window, which leaves
+    // both ends where they are (an asymmetric wave such as the 25 % pulse
+    // would otherwise push the speaker off centre for the whole sound).
+    const std::size_t n = samples_.size();
+    if (n > 2) {
+        double sum = 0, weights = 0;
+        for (float s : samples_) sum += s;
+        std::vector<double> w(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double c = std::sin(3.141592653589793 * static_cast<double>(i) / static_cast<double>(n - 1));
+            w[i] = c * c;
+            weights += w[i];
+        }
+        for (std::size_t i = 0; i < n; ++i) samples_[i] -= static_cast<float>(sum / weights * w[i]);
+    }
     float top = 0;
     for (float s : samples_) top = std::max(top, std::abs(s));
     const float scale = top > 0 ? static_cast<float>(peak) / top : 0.0f;

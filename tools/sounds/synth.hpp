@@ -45,7 +45,8 @@ public:
     explicit Buffer(double seconds);
     void add(const Note& note);
     void add(const Noise& noise);
-    // Scales to the given peak (0..1 of full scale) and fades the last 5 ms out.
+    // Takes out any DC, scales to the given peak (0..1 of full scale) and
+    // fades the last 5 ms out.
     void finish(double peak);
     const std::vector<float>& samples() const { return samples_; }
 
