@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <limits>
+#include <tuple>
 
 #include "app/decimal.hpp"
 
@@ -36,6 +37,8 @@ constexpr const char* script_footer =
 struct RawValues {
     std::string seed;
     std::string frames;
+    std::string music_volume;
+    std::string effects_volume;
 };
 
 void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_version) {
@@ -64,12 +67,9 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
                        ->type_name("FILE");
     app.add_flag("--screenshots", options.screenshots,
                  "Let a replay save the screenshots its F12 presses take (it saves nothing else)");
-    app.add_option("--music-volume", options.music_volume, "Volume of the music, 0..100 (default 100)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 100));
-    app.add_option("--effects-volume", options.effects_volume, "Volume of the sound effects, 0..100 (default 100)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 100));
+    app.add_option("--music-volume", raw.music_volume, "Volume of the music, 0..100 (default 100)")->type_name("N");
+    app.add_option("--effects-volume", raw.effects_volume, "Volume of the sound effects, 0..100 (default 100)")
+        ->type_name("N");
     input->excludes(replay);
     verify->excludes(input)->excludes(replay)->excludes(app.get_option("--record"))->excludes(app.get_option("--trace"));
     headless->excludes(app.get_option("--windowed"));
@@ -128,6 +128,17 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                                app.help());
         }
         options.frames = frames;
+    }
+    const std::tuple<const char*, const std::string*, int*> volumes[] = {
+        {"--music-volume", &raw.music_volume, &options.music_volume},
+        {"--effects-volume", &raw.effects_volume, &options.effects_volume}};
+    for (const auto& [name, text, volume] : volumes) {
+        if (app.count(name) == 0) continue;
+        const auto percent = parse_decimal<int>(*text);
+        if (!percent || *percent > 100) {
+            return usage_error(std::string(name) + ": '" + *text + "' is not a whole number from 0 to 100", app.help());
+        }
+        *volume = *percent;
     }
     const std::pair<const char*, const std::string*> paths[] = {{"--input", &options.input_path},
                                                                 {"--replay", &options.replay_path},

@@ -1,4 +1,5 @@
 #include "app/sound_output.hpp"
+#include "levels/waves.hpp"
 #include "platform/backend_choice.hpp"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ MusicCue music_cue(const Game& game) {
     if (game.game_state == GameState::Playing) {
         // The boss is the last scripted wave: its theme runs from its arrival
         // until the game is won, through its death.
-        if (game.boss_active != 0 || (game.endless_mode == 0 && game.level > 30)) {
+        if (game.boss_active != 0 || (game.endless_mode == 0 && game.level > last_scripted_wave)) {
             return {MusicState::Boss, MusicTrack::Boss, std::clamp(game.boss_phase - 1, 0, 3)};
         }
         if (game.endless_mode != 0) return {MusicState::Endless, MusicTrack::Waves, std::clamp(game.level / 4, 0, 3)};

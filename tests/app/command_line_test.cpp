@@ -60,6 +60,23 @@ TEST(CommandLine, SoundIsOnUnlessMutedAndRecordedOnlyWhenAsked) {
     EXPECT_NE(empty.err.find("--audio-out"), std::string::npos) << empty.err;
 }
 
+TEST(CommandLine, MusicAndEffectsVolumesFrom0To100) {
+    const ParsedCommandLine plain = parse_command_line(std::vector<std::string>{});
+    EXPECT_EQ(plain.options.music_volume, 100);
+    EXPECT_EQ(plain.options.effects_volume, 100);
+    const ParsedCommandLine set =
+        parse_command_line(std::vector<std::string>{"--music-volume", "040", "--effects-volume", "0"});
+    ASSERT_TRUE(set.run) << set.err;
+    EXPECT_EQ(set.options.music_volume, 40) << "decimal, not octal";
+    EXPECT_EQ(set.options.effects_volume, 0);
+    for (const char* bad : {"101", "-1", "50%", "", "1e2"}) {
+        const ParsedCommandLine refused = parse_command_line(std::vector<std::string>{"--music-volume", bad});
+        EXPECT_FALSE(refused.run) << bad;
+        EXPECT_EQ(refused.exit_code, exit_usage);
+        EXPECT_NE(refused.err.find("--music-volume"), std::string::npos) << refused.err;
+    }
+}
+
 TEST(CommandLine, NumbersAreDecimalWhateverTheirLeadingZeros) {
     // A leading zero must not switch to octal: a shared replay's seed has to
     // mean the same on every machine.

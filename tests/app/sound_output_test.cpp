@@ -1,7 +1,9 @@
 // The game's sound output in-process: the boss's rings recorded below full
 // scale, M switching in the menu and while playing but never while a name is
 // typed, a dropped-in WAV of another format replacing a sound, and a missing
-// sound folder or device being no error.
+// sound folder or device being no error; the music's track in every state of
+// the game, a dropped-in track played instead of the game's, the music out
+// while a game's last phrase plays.
 #include "app/sound_output.hpp"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,79 @@ TEST_F(SoundOutputTest, AnUncreatableRecordingIsTheOnlyFailure) {
                                               .record_path = (dir_ / "no" / "such" / "dir.wav").string()},
                           error));
     EXPECT_NE(error.find("dir.wav"), std::string::npos) << error;
+}
+
+
+TEST(MusicCue, TheTrackOfEveryState) {
+    testing::HeadlessGame headless;
+    Game& game = *headless;
+    const struct {
+        GameState state;
+        int endless, level, boss_active, boss_phase;
+        const char* result;
+        MusicState music;
+        MusicTrack track;
+        int layer;
+    } cases[] = {
+        {GameState::Menu, 0, 0, 0, 0, "", MusicState::Menu, MusicTrack::Menu, 0},
+        {GameState::Controls, 0, 0, 0, 0, "", MusicState::Menu, MusicTrack::Menu, 0},
+        {GameState::Highscores, 0, 0, 0, 0, "Highscore", MusicState::Menu, MusicTrack::Menu, 0},
+        {GameState::Playing, 0, 1, 0, 0, "", MusicState::Waves, MusicTrack::Waves, 0},
+        {GameState::Playing, 0, 10, 0, 0, "", MusicState::Waves, MusicTrack::Waves, 0},
+        {GameState::Playing, 0, 11, 0, 0, "", MusicState::Waves, MusicTrack::Waves, 1},
+        {GameState::Playing, 0, 29, 0, 0, "", MusicState::Waves, MusicTrack::Waves, 2},
+        {GameState::Playing, 0, 30, 1, 0, "", MusicState::Boss, MusicTrack::Boss, 0},
+        {GameState::Playing, 0, 30, 1, 3, "", MusicState::Boss, MusicTrack::Boss, 2},
+        {GameState::Playing, 0, 30, 0, 0, "", MusicState::Boss, MusicTrack::Boss, 0},  // dead, not yet won
+        {GameState::Playing, 1, 1, 0, 0, "", MusicState::Endless, MusicTrack::Waves, 0},
+        {GameState::Playing, 1, 8, 0, 0, "", MusicState::Endless, MusicTrack::Waves, 2},
+        {GameState::Playing, 1, 40, 0, 0, "", MusicState::Endless, MusicTrack::Waves, 3},
+        {GameState::Highscores, 0, 30, 0, 0, "Gewonnen", MusicState::End, MusicTrack::Menu, 0},
+        {GameState::Highscores, 1, 7, 0, 0, "Game Over", MusicState::End, MusicTrack::Menu, 0},
+    };
+    for (const auto& c : cases) {
+        game.game_state = c.state;
+        game.endless_mode = c.endless;
+        game.level = c.level;
+        game.boss_active = c.boss_active;
+        game.boss_phase = c.boss_phase;
+        game.result_title = c.result;
+        const MusicCue cue = music_cue(game);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.state)) + " level " + std::to_string(c.level));
+        EXPECT_EQ(cue.state, c.music);
+        EXPECT_EQ(cue.track, c.track);
+        EXPECT_EQ(cue.layer, c.layer);
+    }
+}
+
+TEST_F(SoundOutputTest, ADroppedInTrackPlaysAndTheMusicYieldsToTheLastPhrase) {
+    fs::create_directories(dir_ / "Music");
+    testing::write_file(dir_ / "Music" / "menu.txt", "voice a square level=0.5 sustain=1\na: A3\n");
+    testing::write_file(dir_ / "Music" / "waves.txt", "voice a sine level=0.5 sustain=1\na: A3\n");
+    testing::HeadlessGame headless(dir_);
+    Game& game = *headless;
+    SoundOutput out;
+    std::string error;
+    ASSERT_TRUE(
+        out.open(game, SoundSettings{.device = false, .muted = false, .record_path = (dir_ / "o.wav").string()}, error));
+    const auto frames = [&](int n) {
+        for (int f = 0; f < n; ++f) out.after_frame(game, {});
+    };
+    frames(60);  // the menu
+    game.game_state = GameState::Playing;
+    game.level = 1;
+    frames(180);  // on at the bar line, two seconds at 120 a minute
+    game.game_state = GameState::Highscores;
+    game.result_title = "Game Over";
+    frames(stinger_frames + 60);
+    ASSERT_TRUE(out.close(error)) << error;
+    const testing::Wav wav = testing::read_wav(dir_ / "o.wav");
+    ASSERT_TRUE(wav.ok);
+    const auto level = [&](int frame) { return testing::rms(wav, frame * samples_per_frame, 10 * samples_per_frame); };
+    EXPECT_GT(level(20), 500) << "the player's menu theme";
+    EXPECT_GT(level(200), 500) << "his game theme";
+    EXPECT_EQ(level(240 + 10), 0.0) << "out while the phrase plays";
+    EXPECT_GT(level(240 + stinger_frames + 30), 500) << "the menu theme back for the table";
 }
 
 }  // namespace
