@@ -10,6 +10,7 @@ namespace {
 
 constexpr float two_pi = 6.2831853f;
 constexpr int layer_fade = sound_rate / 2;  // samples a layer takes to come in or go
+constexpr float max_step = 0.45f;            // phase per sample: 19.8 kHz at most
 
 float note_hz(int note) { return 440.0f * std::exp2((static_cast<float>(note) - 69.0f) / 12.0f); }
 
@@ -160,6 +161,7 @@ void Sequencer::render_voice(int index, float* stereo, int n) {
             dt *= 1.0f + v.kick;
             v.kick *= kick_fall;
         }
+        dt = std::min(dt, max_step);  // below the Nyquist rate, so the phase stays in 0..1
         v.phase += dt;
         if (v.phase >= 1.0f) v.phase -= 1.0f;
         float s = 0;
