@@ -113,7 +113,7 @@ Audio read_wav(const std::string& path) {
             channels = static_cast<int>(le(b, at + 10, 2));
             rate = static_cast<int>(le(b, at + 12, 4));
             bits = static_cast<int>(le(b, at + 22, 2));
-        } else if (id == "data" && bits == 16 && channels > 0) {
+        } else if (id == "data" && bits == 16 && channels > 0 && rate > 0) {
             a.channels = channels;
             a.rate = rate;
             a.samples.resize(size / 2);

@@ -2,6 +2,8 @@
 //   measure_audio FILE.wav [FROM_SECONDS [TO_SECONDS]]
 //   measure_audio --dc FILE.wav ...        the DC offset of each file
 // See audio_meter.hpp for what each figure means.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,10 +33,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "measure_audio: %s: not a 16-bit PCM WAV\n", argv[1]);
         return 1;
     }
-    const double from = argc >= 3 ? std::atof(argv[2]) : 0.0;
-    const double to = argc >= 4 ? std::atof(argv[3]) : 1e9;
-    const auto first = static_cast<std::size_t>(std::max(0.0, from) * a.rate);
-    const auto last = static_cast<std::size_t>(std::min(to, static_cast<double>(a.frames()) / a.rate) * a.rate);
+    // Seconds that are not numbers mean the whole file, so no NaN becomes a sample count.
+    const double seconds = static_cast<double>(a.frames()) / a.rate;
+    double from = argc >= 3 ? std::atof(argv[2]) : 0.0;
+    double to = argc >= 4 ? std::atof(argv[3]) : seconds;
+    if (!std::isfinite(from)) from = 0.0;
+    if (!std::isfinite(to)) to = seconds;
+    from = std::clamp(from, 0.0, seconds);
+    to = std::clamp(to, from, seconds);
+    const auto first = static_cast<std::size_t>(from * a.rate);
+    const auto last = static_cast<std::size_t>(to * a.rate);
     a = a.slice(first, last > first ? last - first : 0);
     const Figures f = measure(a);
     std::printf("seconds %.1f\nsilent_stretches %d\nsilent_share %.1f %%\nlongest_silence %.2f s\n"

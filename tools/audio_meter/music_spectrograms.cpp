@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[2];
     std::filesystem::create_directories(out);
-    const double seconds = argc == 4 ? std::atof(argv[3]) : 16.0;
+    double seconds = argc == 4 ? std::atof(argv[3]) : 16.0;
+    if (!std::isfinite(seconds)) seconds = 16.0;
+    seconds = std::clamp(seconds, 1.0, 600.0);
     for (const char* name : {"menu", "waves", "boss"}) {
         std::string error;
         const auto p = platform::load_pattern((std::filesystem::path(argv[1]) / "Music" / (std::string(name) + ".txt")).string(), error);
