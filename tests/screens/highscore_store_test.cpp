@@ -164,6 +164,10 @@ TEST_F(HighscoreStoreTest, TwoGamesSavingAtOnceKeepEveryRow) {
 // Games killed at random moments of their saves leave at most temporary
 // files that the next start removes (it takes those older than a minute).
 TEST_F(HighscoreStoreTest, ASaveKilledAtRandomLeavesNoTemporaryFileAfterTheNextStart) {
+    // One whole save first: on a loaded machine every killed save may die
+    // before it is through, and the table must then still be this one.
+    std::string first_error;
+    ASSERT_TRUE(save_highscore_table(files, shown_table({}, row("k", 0, 1)), first_error)) << first_error;
     for (int round = 0; round < 60; ++round) {
         const pid_t saver = fork();
         if (saver == 0) {
