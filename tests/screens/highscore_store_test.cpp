@@ -21,7 +21,7 @@ using testing::read_file;
 using testing::write_file;
 
 HighscoreEntry row(const std::string& name, std::int32_t score, std::uint8_t naming = 0) {
-    return HighscoreEntry{name, score, naming};
+    return HighscoreEntry{name, score, naming, {}};
 }
 
 // The eleven entries as the screen holds them: the rows loaded, the pending
@@ -167,13 +167,13 @@ TEST_F(HighscoreStoreTest, ASaveKilledAtRandomLeavesNoTemporaryFileAfterTheNextS
     // One whole save first: on a loaded machine every killed save may die
     // before it is through, and the table must then still be this one.
     std::string first_error;
-    ASSERT_TRUE(save_highscore_table(files, shown_table({}, row("k", 0, 1)), first_error)) << first_error;
+    ASSERT_TRUE(save_highscore_table(files, shown_table({}, row("k", 1, 1)), first_error)) << first_error;
     for (int round = 0; round < 60; ++round) {
         const pid_t saver = fork();
         if (saver == 0) {
             for (int i = 0;; ++i) {
                 std::string error;
-                save_highscore_table(files, shown_table({}, row("k", i, 1)), error);
+                save_highscore_table(files, shown_table({}, row("k", i + 1, 1)), error);  // 0 is no score
             }
         }
         ASSERT_GT(saver, 0);
