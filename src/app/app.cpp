@@ -2,6 +2,7 @@
 #include "platform/backend_choice.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,10 @@
 #include "app/verify.hpp"
 #include "platform/files/files.hpp"
 #include "platform/facade/screen.hpp"
+#include "screens/options_screen.hpp"
 #include "state/game.hpp"
+#include "state/language.hpp"
+#include "state/settings.hpp"
 
 namespace ombrast {
 
@@ -102,6 +106,30 @@ struct Outputs {
     }
 };
 
+constexpr float hit_rumble_strength = 0.5f;  // of the controller's strongest
+constexpr int hit_rumble_ms = 150;
+
+// The system's keyboard for the names; a script's recorded one stands in for
+// it, so a replay types the same names on any machine.
+KeyLayout system_key_layout(const platform::Screen& screen, const std::optional<InputScript>& script) {
+    if (script) return script->layout.value_or(KeyLayout::Qwertz);
+    return layout_from_name(screen.keyboard_layout()).value_or(KeyLayout::Qwertz);
+}
+
+// Settings, language and keyboard before start-up loads the key maps. None
+// of them changes a simulated frame; the keyboard of a scripted run is the
+// script's, whatever the settings say.
+void set_up_player(Game& game, const CommandLine& options, const Settings& settings,
+                   const std::optional<InputScript>& script) {
+    game.settings = settings;
+    if (script) game.settings.layout.reset();
+    game.save_settings = options.replay_path.empty();
+    game.system_layout = system_key_layout(game.screen, script);
+    game.key_layout = game.settings.layout.value_or(game.system_layout);
+    game.system_language = language_from_locale(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                                 std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
 // The main loop: one pass per frame until the menu quits, the window is
 // closed or the frame budget is spent. Frames count from 0 at the first frame
 // after start-up.
@@ -115,8 +143,14 @@ void play(Game& game, const CommandLine& options, std::optional<ScriptPlayer>& s
         platform::InputFrame input = script ? script->input_at(frame) : devices;
         // Only a player at the devices needs the pointer kept in the window;
         // a scripted run leaves the real pointer free.
-        screen.confine_pointer(!script && game.game_state == GameState::Playing);
+        // The pointer is free while paused, to reach other windows.
+        screen.confine_pointer(!script && game.game_state == GameState::Playing && !game.paused);
+        screen.set_pointer_feel(game.settings.pointer_speed, game.settings.dead_zone);
+        const int life_before = game.life;
         const FrameResult result = session.step(input);
+        if (!script && game.running_state == GameState::Playing && game.life < life_before) {
+            screen.rumble(hit_rumble_strength, hit_rumble_ms);
+        }
         if (outputs.recording) outputs.recorder.record(frame, input);
         if (result == FrameResult::Quit) return;
         if (outputs.tracing) outputs.trace.write(game, frame);
@@ -187,6 +221,7 @@ int run(const CommandLine& options) {
         platform::remove_stale_temporary_files(files.player.resolve("Screens"));
     }
 
+    const Settings settings = load_settings(files.player);
     std::string error;
     Outputs outputs;
     if (!outputs.open(options, seed, error)) {
@@ -195,7 +230,8 @@ int run(const CommandLine& options) {
     }
 
     std::unique_ptr<platform::Screen> screen = platform::open_screen(
-        platform::DisplayOptions{.headless = options.headless, .windowed = options.windowed}, error);
+        platform::DisplayOptions{.headless = options.headless, .windowed = options.windowed || !settings.fullscreen},
+        error);
     if (!screen) {
         say("cannot open the screen: " + error);
         outputs.close();
@@ -207,7 +243,11 @@ int run(const CommandLine& options) {
     game->player_files_problem = files.player_problem;
     game->save_highscores = options.replay_path.empty();
     game->save_screenshots = options.replay_path.empty() || options.screenshots;
+    set_up_player(*game, options, settings, script);
     startup(*game);
+    set_language(*game, choose_language(language_from_code(options.language), game->settings.language,
+                                        game->system_language));
+    if (outputs.recording) outputs.recorder.record_layout(game->key_layout);
     SoundOutput sound;
     const SoundSettings sound_settings{.device = !options.headless,
                                        .muted = options.mute,

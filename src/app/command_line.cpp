@@ -70,6 +70,9 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
     app.add_option("--music-volume", raw.music_volume, "Volume of the music, 0..100 (default 100)")->type_name("N");
     app.add_option("--effects-volume", raw.effects_volume, "Volume of the sound effects, 0..100 (default 100)")
         ->type_name("N");
+    app.add_option("--lang", options.language, "Show the texts in German (de) or English (en) for this run")
+        ->type_name("de|en")
+        ->check(CLI::IsMember({"de", "en"}));
     input->excludes(replay);
     verify->excludes(input)->excludes(replay)->excludes(app.get_option("--record"))->excludes(app.get_option("--trace"));
     headless->excludes(app.get_option("--windowed"));
@@ -129,7 +132,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         }
         options.frames = frames;
     }
-    const std::tuple<const char*, const std::string*, int*> volumes[] = {
+    const std::tuple<const char*, const std::string*, std::optional<int>*> volumes[] = {
         {"--music-volume", &raw.music_volume, &options.music_volume},
         {"--effects-volume", &raw.effects_volume, &options.effects_volume}};
     for (const auto& [name, text, volume] : volumes) {

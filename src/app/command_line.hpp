@@ -27,8 +27,9 @@ struct CommandLine {
     std::string audio_out_path;          // write what is heard to a WAV file; empty: none
     std::string verify_path;             // check a kept run and end; empty: play
     bool screenshots = false;            // a replay saves its F12 screenshots too
-    int music_volume = 100;              // percent, 0..100
-    int effects_volume = 100;            // percent, 0..100
+    std::optional<int> music_volume;     // percent, 0..100; given, it wins over Settings.txt for the run
+    std::optional<int> effects_volume;   // percent, 0..100; the same
+    std::string language;                // "de" or "en" for this run; empty: the setting, else the system's
 };
 
 // What the parser decided: either run with `options`, or end at once with

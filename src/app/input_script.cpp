@@ -61,6 +61,7 @@ public:
         const auto words = split_words(line);
         if (words.empty() || words.front().front() == '#') return {};
         if (words.front() == "seed") return read_seed(words);
+        if (words.front() == "layout") return read_layout(words);
         return read_step(words);
     }
 
@@ -73,6 +74,15 @@ private:
         const auto seed = parse_decimal<std::uint64_t>(value);
         if (!seed) return "the seed " + quoted(value) + " is not a whole number from 0 to 18446744073709551615";
         script_.seed = seed;
+        return {};
+    }
+
+    std::string read_layout(const std::vector<std::string_view>& words) {
+        if (script_.layout) return "the keyboard layout is given twice";
+        if (!script_.steps.empty()) return "'layout' must come before the first frame line";
+        if (words.size() != 2) return "expected 'layout qwertz', 'layout qwerty' or 'layout azerty'";
+        script_.layout = layout_from_name(words[1]);
+        if (!script_.layout) return "the keyboard layout " + quoted(words[1]) + " is not qwertz, qwerty or azerty";
         return {};
     }
 
@@ -188,6 +198,10 @@ bool ScriptRecorder::open(const std::string& path, std::uint64_t seed, std::stri
     out_ << "seed " << seed << '\n';
     previous_ = platform::InputFrame{};
     return true;
+}
+
+void ScriptRecorder::record_layout(KeyLayout layout) {
+    if (out_.is_open()) out_ << "layout " << layout_name(layout) << '\n';
 }
 
 void ScriptRecorder::record(std::int64_t frame, const platform::InputFrame& input) {

@@ -3,7 +3,9 @@
 // can be scripted, recorded, edited and replayed.
 //
 // The format is text. Blank lines and lines starting with '#' are ignored. An
-// optional first directive `seed N` gives the random seed. Every other line is
+// optional first directive `seed N` gives the random seed, an optional
+// `layout qwertz|qwerty|azerty` the keyboard the names were typed on (a script
+// without one was typed on the German QWERTZ). Every other line is
 //     FRAME X Y [BUTTONS [KEY ...]]
 // meaning: from frame FRAME on, the pointer stands at (X, Y) in screen pixels
 // (clamped to the screen), BUTTONS is '-' for none or the letters L, R, M of the
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/base/input.hpp"
+#include "state/settings.hpp"
 
 namespace ombrast {
 
@@ -30,6 +33,7 @@ struct ScriptStep {
 
 struct InputScript {
     std::optional<std::uint64_t> seed;
+    std::optional<KeyLayout> layout;  // none: QWERTZ
     std::vector<ScriptStep> steps;  // frames strictly increasing
 };
 
@@ -71,6 +75,8 @@ class ScriptRecorder {
 public:
     // False, with the reason in error, when the file cannot be created.
     bool open(const std::string& path, std::uint64_t seed, std::string& error);
+    // The keyboard the names of this run are typed on; before the first frame.
+    void record_layout(KeyLayout layout);
     void record(std::int64_t frame, const platform::InputFrame& input);
     // Flushes and closes; false, with the reason in error, when a write failed.
     bool close(std::string& error);

@@ -5,6 +5,7 @@
 #include "screens/controls_screen.hpp"
 #include "screens/highscore_table.hpp"
 #include "screens/menu.hpp"
+#include "screens/options_screen.hpp"
 #include "state/assets.hpp"
 
 namespace ombrast {
@@ -29,6 +30,7 @@ void enter_state(Game& game) {
         // The endless tile is selected on entry; its preview has no fallback.
         game.screen.sprite_load(sprite::preview, game.files.resolve("lvl/00.png").string(), false);
         game.menu_tile = 0;
+        game.menu_focus = -1;
         game.banner_level = game.level;
         break;
     case GameState::Playing:
@@ -39,6 +41,7 @@ void enter_state(Game& game) {
         enter_highscores(game);
         break;
     case GameState::Controls:
+    case GameState::Options:
         break;
     }
     game.prev_game_state = game.game_state;
@@ -109,6 +112,9 @@ FrameResult run_pass(Game& game) {
         break;
     case GameState::Controls:
         controls_frame(game);
+        break;
+    case GameState::Options:
+        options_frame(game);
         break;
     }
     return FrameResult::Continue;

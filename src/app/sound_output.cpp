@@ -87,8 +87,10 @@ bool SoundOutput::open(const Game& game, const SoundSettings& settings, std::str
         music.push_back(data_path(game, "Music/" + std::string(music_track_name(static_cast<MusicTrack>(i))) + ".txt"));
     }
     sound_->load_music(music);
-    sound_->set_music_volume(settings.music_volume);
-    sound_->set_effects_volume(settings.effects_volume);
+    fixed_music_volume_ = settings.music_volume;
+    fixed_effects_volume_ = settings.effects_volume;
+    sound_->set_music_volume(settings.music_volume.value_or(game.settings.music_volume));
+    sound_->set_effects_volume(settings.effects_volume.value_or(game.settings.effects_volume));
     music_state_ = music_cue(game).state;
     return true;
 }
@@ -100,6 +102,8 @@ void SoundOutput::after_frame(const Game& game, const platform::InputFrame& inpu
     const bool toggles = game.running_state == GameState::Menu || game.running_state == GameState::Playing;
     if (m_was_down_ && !m_down && toggles) sound_->set_muted(!sound_->muted());
     m_was_down_ = m_down;
+    sound_->set_music_volume(fixed_music_volume_.value_or(game.settings.music_volume));
+    sound_->set_effects_volume(fixed_effects_volume_.value_or(game.settings.effects_volume));
     for (const SoundEvent& e : game.sounds) sound_->start(static_cast<int>(e.sound), e.x, e.times);
     for (const SoundEvent& e : watched) sound_->start(static_cast<int>(e.sound), e.x, e.times);
     const MusicCue cue = music_cue(game);

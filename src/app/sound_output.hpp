@@ -6,6 +6,7 @@
 // into the game: the music is chosen from the game's state, read only.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,10 @@ struct SoundSettings {
     bool device = true;  // play on the sound card
     bool muted = false;
     std::string record_path;
-    int music_volume = 100;    // percent
-    int effects_volume = 100;  // percent
+    // Percent, 0..100, given for the run (the command line); none: the
+    // player's settings, followed as the options screen changes them.
+    std::optional<int> music_volume;
+    std::optional<int> effects_volume;
 };
 
 // The music's tracks, named as their files Music/NAME.txt.
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<platform::Sound> sound_;
     bool m_was_down_ = false;
     MusicState music_state_ = MusicState::Menu;
+    std::optional<int> fixed_music_volume_, fixed_effects_volume_;  // given for the run
 };
 
 }  // namespace ombrast

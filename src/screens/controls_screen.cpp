@@ -7,6 +7,7 @@
 #include "screens/hud.hpp"
 #include "screens/screenshot.hpp"
 #include "state/assets.hpp"
+#include "state/language.hpp"
 
 namespace ombrast {
 namespace {
@@ -32,6 +33,44 @@ constexpr std::array<HelpText, 9> help_texts{{
     {10, 700, "kontrolliern."},
 }};
 
+// The keys and the two rules a newcomer trips on, small, in the free band
+// between the samples (down to y = 248) and the lines about the balls (from
+// y = 450): two columns, each line 24 pixels below the one before.
+constexpr int notes_top = 262;
+constexpr int note_spacing = 24;
+constexpr Color note_heading = 0xffffff;
+constexpr Color note_colour = 0xaaaaaa;  // the guidance lines' grey
+
+struct NoteColumn {
+    int x;
+    const char* heading;
+    std::array<const char*, 6> lines;  // nullptr: no more lines
+};
+
+constexpr std::array<NoteColumn, 2> note_columns{{
+    {10, "Tasten",
+     {"Maus: die Figur bewegen", "Linke Maustaste halten: Energiekugel",
+      "P: Pause \xB7 Esc: Men\xFC, im Men\xFC beenden", "M: Ton aus und an \xB7 F11: Vollbild/Fenster",
+      "F12: Bildschirmfoto", "Controller: Stick, A h\xE4" "lt, Start: Pause, B: zur\xFC" "ck"}},
+    {560, "Gut zu wissen",
+     {"Eine gehaltene Kugel, die einen Feind", "ber\xFC" "hrt, ist verloren.",
+      "Eine Kugel lebt etwa anderthalb Sekunden.", nullptr, nullptr, nullptr}},
+}};
+
+void draw_notes(Game& game) {
+    auto& screen = game.screen;
+    screen.draw_font(font::guidance);
+    for (const NoteColumn& column : note_columns) {
+        screen.draw_text(column.x, notes_top, text_string(game, column.heading), note_heading);
+        int y = notes_top;
+        for (const char* line : column.lines) {
+            if (line == nullptr) break;
+            y += note_spacing;
+            screen.draw_text(column.x, y, text_string(game, line), note_colour);
+        }
+    }
+}
+
 // Drawn before the texts, so the texts cover it.
 void draw_crosshair(Game& game) {
     const int mx = game.input.mouse_x();
@@ -46,7 +85,8 @@ void draw_help_page(Game& game) {
     draw_crosshair(game);
     screen.draw_mode(platform::mode_transparent_text);
     screen.draw_font(font::help);
-    for (const HelpText& t : help_texts) screen.draw_text(t.x, t.y, t.text, white);
+    for (const HelpText& t : help_texts) screen.draw_text(t.x, t.y, text_string(game, t.text), white);
+    draw_notes(game);
     screen.draw_end();
 }
 

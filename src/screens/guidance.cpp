@@ -1,6 +1,7 @@
 #include "screens/guidance.hpp"
 
 #include "state/assets.hpp"
+#include "state/language.hpp"
 
 namespace ombrast {
 namespace {
@@ -15,12 +16,17 @@ int guidance_top(Game& game) {
     return platform::screen_height - bottom_margin - game.screen.text_height("");
 }
 
-void draw_guidance(Game& game, const std::string& text) {
+void draw_guidance(Game& game, std::string_view german) {
+    draw_guidance_at(game, german, guidance_top(game));
+}
+
+void draw_guidance_at(Game& game, std::string_view german, int y) {
     auto& screen = game.screen;
+    const std::string line = text_string(game, german);
     screen.draw_begin(platform::target_screen);
     screen.draw_mode(platform::mode_transparent_text);
-    const int y = guidance_top(game);
-    screen.draw_text(platform::screen_width / 2 - screen.text_width(text) / 2, y, text, guidance_colour);
+    screen.draw_font(font::guidance);
+    screen.draw_text(platform::screen_width / 2 - screen.text_width(line) / 2, y, line, guidance_colour);
     screen.draw_end();
 }
 

@@ -14,6 +14,7 @@
 #include "screens/run_index.hpp"
 #include "screens/screenshot.hpp"
 #include "state/assets.hpp"
+#include "state/language.hpp"
 
 namespace ombrast {
 namespace {
@@ -110,7 +111,9 @@ void draw_table(Game& game) {
     screen.draw_begin(platform::target_screen);
     screen.draw_mode(platform::mode_transparent_text);
     screen.draw_font(font::title);
-    screen.draw_text(512 - screen.text_width(game.result_title) / 2, 10, game.result_title, game.result_title_color);
+    // The title is kept in German (the frame trace shows it); the player reads it in his language.
+    const std::string title = text_string(game, game.result_title);
+    screen.draw_text(512 - screen.text_width(title) / 2, 10, title, game.result_title_color);
 
     screen.draw_font(font::score_list);
     for (int i = 0; i < highscore_rows; ++i) {

@@ -24,8 +24,19 @@ platform::KeyValueFile load_map(const Game& game, std::string_view name) {
 
 }  // namespace
 
+std::string key_map_file(KeyLayout layout, bool shifted) {
+    const std::string base = shifted ? "KeyS" : "Key";
+    switch (layout) {
+    case KeyLayout::Qwerty: return base + "Qwerty.txt";
+    case KeyLayout::Azerty: return base + "Azerty.txt";
+    case KeyLayout::Qwertz: break;
+    }
+    return base + ".txt";  // the game's first key maps were the German ones
+}
+
 void load_key_maps(Game& game) {
-    fill_key_texts(game.key_table, load_map(game, "Key.txt"), load_map(game, "KeyS.txt"));
+    fill_key_texts(game.key_table, load_map(game, key_map_file(game.key_layout, false)),
+                   load_map(game, key_map_file(game.key_layout, true)));
 }
 
 void fill_key_texts(std::span<KeyEntry> table, const platform::KeyValueFile& plain,

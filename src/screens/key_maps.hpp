@@ -8,7 +8,11 @@
 
 namespace ombrast {
 
-void load_key_maps(Game& game);      // Key.txt and KeyS.txt into key_table
+// The key-map file of a layout, without or with Shift: Key.txt and KeyS.txt
+// are the German QWERTZ pair, KeyQwerty.txt and KeySQwerty.txt the US one,
+// KeyAzerty.txt and KeySAzerty.txt the French one.
+std::string key_map_file(KeyLayout layout, bool shifted);
+void load_key_maps(Game& game);      // the pair of game.key_layout into key_table
 
 // The texts of scan codes 1..table.size()-1 from the two maps; entry 0 and the
 // hold counters are left alone. A value "no" maps nothing, an empty value a space.

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "platform/base/input.hpp"
+#include "screens/guidance.hpp"
+#include "screens/menu_focus.hpp"
 #include "state/assets.hpp"
+#include "state/language.hpp"
 
 namespace ombrast {
 namespace {
@@ -16,6 +19,11 @@ constexpr Color blue = 0xff0000;
 
 constexpr Box preview_frame{800, 10, 200, 200};
 constexpr std::array<const char*, 3> button_labels{"Steuerung", "Highscore", "Beenden"};
+constexpr const char* options_label = "Optionen";
+constexpr const char* title_text = "Ombrast";
+constexpr Color title_colour = 0xffffff;
+constexpr int title_y = 455;    // the free band below the grid (which ends at y = 440)
+constexpr int guidance_y = 650; // above the buttons, which take y = 700..750
 
 // Rows 1 and 2 hold 7 tiles, leaving room for the preview; rows 3 and 4 hold 9 and 8.
 std::pair<int, int> tile_cell(int tile) {
@@ -77,10 +85,24 @@ void draw_level_grid(Game& game) {
             colour = white;
             if (clicked) click_tile(game, i);
         }
+        if (game.menu_focus == i) colour = white;
         if (game.menu_tile == i) colour = green;
         screen.draw_box(box.x, box.y, box.w, box.h, colour);
         screen.draw_text(box.x - half_w + 50, box.y - half_h + 50, label, colour);
     }
+}
+
+// What a button does when it is chosen; false when "Beenden" ends the program.
+bool choose_button(Game& game, int i) {
+    if (i != 2) game.sounds.add(Sound::MenuSelect, game.input.mouse_x());
+    if (i == 0) game.game_state = GameState::Controls;
+    if (i == 1) {
+        game.game_state = GameState::Highscores;
+        game.result_title = "Highscore";
+        game.result_title_color = blue;
+    }
+    if (i == options_button) game.game_state = GameState::Options;
+    return i != 2;
 }
 
 // False when "Beenden" ended the program.
@@ -89,20 +111,11 @@ bool draw_buttons(Game& game) {
     screen.draw_font(font::button);
     for (int i = 0; i < static_cast<int>(button_labels.size()); ++i) {
         const Box box = button_box(i);
-        const std::string label = button_labels[static_cast<std::size_t>(i)];
-        Color colour = grey;
+        const std::string label = text_string(game, button_labels[static_cast<std::size_t>(i)]);
+        Color colour = game.menu_focus == menu_focus_button(i) ? white : grey;
         if (box.contains(game.input.mouse_x(), game.input.mouse_y())) {
             colour = white;
-            if (game.menu_button_frames == 1) {
-                if (i < 2) game.sounds.add(Sound::MenuSelect, game.input.mouse_x());
-                if (i == 0) game.game_state = GameState::Controls;
-                if (i == 1) {
-                    game.game_state = GameState::Highscores;
-                    game.result_title = "Highscore";
-                    game.result_title_color = blue;
-                }
-                if (i == 2) return false;
-            }
+            if (game.menu_button_frames == 1 && !choose_button(game, i)) return false;
         }
         const int half_w = screen.text_width(label) / 2;
         const int half_h = screen.text_height(label) / 2;
@@ -110,6 +123,47 @@ bool draw_buttons(Game& game) {
         screen.draw_text(i * 335 - half_w + 175, 725 - half_h, label, colour);
     }
     return true;
+}
+
+// "Optionen" lies in the band between the grid and the three buttons, which
+// stay where they always were.
+void draw_options_button(Game& game) {
+    auto& screen = game.screen;
+    const Box box = button_box(options_button);
+    const std::string label = text_string(game, options_label);
+    Color colour = game.menu_focus == menu_focus_button(options_button) ? white : grey;
+    if (box.contains(game.input.mouse_x(), game.input.mouse_y())) {
+        colour = white;
+        if (game.menu_button_frames == 1) choose_button(game, options_button);
+    }
+    screen.draw_box(box.x, box.y, box.w, box.h, colour);
+    screen.draw_text(box.x + box.w / 2 - screen.text_width(label) / 2, box.y + box.h / 2 - screen.text_height(label) / 2,
+                     label, colour);
+}
+
+void draw_title(Game& game) {
+    auto& screen = game.screen;
+    screen.draw_font(font::title);
+    const std::string title = text_string(game, title_text);
+    screen.draw_text(platform::screen_width / 2 - screen.text_width(title) / 2, title_y, title, title_colour);
+}
+
+// The arrows (or a pad's d-pad) move the focus; Enter or Space chooses it,
+// and so does a click that hits nothing else while something has the focus.
+// False when "Beenden" ended the program.
+bool keyboard_step(Game& game) {
+    auto& input = game.input;
+    if (move_menu_focus(game) && game.menu_focus < menu_tiles && game.menu_focus != game.menu_tile) {
+        click_tile(game, game.menu_focus);  // a tile reached by the arrows is selected, as by a first click
+    }
+    const bool chosen = input.key_released(platform::scan::enter) || input.key_released(platform::scan::space) ||
+                        (game.menu_button_frames == 1 && game.menu_focus >= 0 && !pointer_on_menu_item(game));
+    if (!chosen || game.menu_focus < 0) return true;
+    if (game.menu_focus < menu_tiles) {
+        click_tile(game, game.menu_focus);
+        return true;
+    }
+    return choose_button(game, game.menu_focus - menu_tiles);
 }
 
 }  // namespace
@@ -125,7 +179,10 @@ std::string tile_label(int tile) {
     return label;
 }
 
-Box button_box(int button) { return Box{button * 335 + 20, 700, 310, 50}; }
+Box button_box(int button) {
+    if (button == options_button) return Box{355, 560, 310, 50};
+    return Box{button * 335 + 20, 700, 310, 50};
+}
 
 void reload_preview(Game& game) { load_preview(game, game.menu_tile); }
 
@@ -152,8 +209,12 @@ void menu_frame(Game& game) {
         const Box b = button_box(i);
         screen.draw_box(b.x, b.y, b.w, b.h, white);
     }
-    const bool running = draw_buttons(game);
+    bool running = draw_buttons(game);
+    draw_options_button(game);
+    draw_title(game);
+    if (running && game.game_state == GameState::Menu) running = keyboard_step(game);
     screen.draw_end();
+    draw_guidance_at(game, guidance::menu, guidance_y);
     if (!running) game.quit = true;
 }
 

@@ -15,7 +15,8 @@ constexpr int menu_tiles = 31;
 
 Box tile_box(int tile);             // 100x100 box of tile 0..30
 std::string tile_label(int tile);   // "00".."30"
-Box button_box(int button);         // 310x50 box of button 0..2
+constexpr int options_button = 3;  // "Optionen", below the grid
+Box button_box(int button);         // 310x50 box of button 0..2, and of "Optionen"
 
 void menu_frame(Game& game);
 

@@ -2,6 +2,7 @@
 
 #include "screens/guidance.hpp"
 #include "state/assets.hpp"
+#include "state/language.hpp"
 
 namespace ombrast {
 namespace {
@@ -34,13 +35,14 @@ void draw_texts(Game& game) {
     screen.draw_begin(platform::target_screen);
     screen.draw_mode(platform::mode_transparent_text);
     screen.draw_font(font::title);
-    const int title_h = screen.text_height(pause_title);
+    const std::string title = text_string(game, pause_title);
+    const std::string hint = text_string(game, guidance::paused);
+    const int title_h = screen.text_height(title);
     const int title_y = platform::screen_height / 2 - title_h;
-    screen.draw_text(platform::screen_width / 2 - screen.text_width(pause_title) / 2, title_y, pause_title,
-                     title_colour);
+    screen.draw_text(platform::screen_width / 2 - screen.text_width(title) / 2, title_y, title, title_colour);
     screen.draw_font(font::button);
-    screen.draw_text(platform::screen_width / 2 - screen.text_width(guidance::paused) / 2,
-                     title_y + title_h + hint_gap, guidance::paused, hint_colour);
+    screen.draw_text(platform::screen_width / 2 - screen.text_width(hint) / 2, title_y + title_h + hint_gap, hint,
+                     hint_colour);
     screen.draw_end();
 }
 

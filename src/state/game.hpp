@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/files/files.hpp"
 #include "platform/base/input.hpp"
+#include "platform/base/po_catalogue.hpp"
 #include "platform/base/random.hpp"
 #include "platform/base/record_array.hpp"
 #include "platform/base/record_list.hpp"
@@ -17,6 +19,7 @@
 #include "state/highscore_entry.hpp"
 #include "state/key_entry.hpp"
 #include "state/particle.hpp"
+#include "state/settings.hpp"
 #include "state/shot.hpp"
 #include "state/sound_events.hpp"
 
@@ -24,7 +27,7 @@ namespace ombrast {
 
 using platform::Color;
 
-enum class GameState : int { Menu = 0, Playing = 1, Highscores = 2, Controls = 3 };
+enum class GameState : int { Menu = 0, Playing = 1, Highscores = 2, Controls = 3, Options = 4 };
 
 struct Game {
     Game(platform::Screen& screen_, platform::Files files_, std::uint64_t seed)
@@ -39,6 +42,17 @@ struct Game {
     platform::Input input;
 
     int random_int(int n) { return rng.random_int(n); }
+
+    // How the player set the game up; none of it changes a simulated frame.
+    Settings settings;
+    Language language = Language::German;  // what the texts are shown in
+    platform::PoCatalogue english;         // German text -> English, read when English is chosen
+    KeyLayout key_layout = KeyLayout::Qwertz;  // the keyboard names are typed on
+    // What the system says, for the settings left at "as the system"; a
+    // script's recorded layout stands in for the system's in a scripted run.
+    std::optional<Language> system_language;
+    KeyLayout system_layout = KeyLayout::Qwertz;
+    bool save_settings = true;             // false in a replay or a test: nothing is written
 
     // Main loop
     GameState game_state = GameState::Menu;
@@ -60,6 +74,10 @@ struct Game {
     // Menu
     int menu_tile = 0;            // selected tile 0..30
     int menu_button_frames = 0;   // frames the left button has been down in the menu
+    int menu_focus = -1;          // keyboard/pad focus: -1 none, 0..30 a tile, 31.. a button
+
+    // Options screen
+    int options_row = 0;          // the row the keys and the pad change
 
     // HUD
     int banner_level = 0;   // level whose banner last finished

@@ -62,8 +62,8 @@ TEST(CommandLine, SoundIsOnUnlessMutedAndRecordedOnlyWhenAsked) {
 
 TEST(CommandLine, MusicAndEffectsVolumesFrom0To100) {
     const ParsedCommandLine plain = parse_command_line(std::vector<std::string>{});
-    EXPECT_EQ(plain.options.music_volume, 100);
-    EXPECT_EQ(plain.options.effects_volume, 100);
+    EXPECT_EQ(plain.options.music_volume, std::nullopt) << "the player's setting holds";
+    EXPECT_EQ(plain.options.effects_volume, std::nullopt);
     const ParsedCommandLine set =
         parse_command_line(std::vector<std::string>{"--music-volume", "040", "--effects-volume", "0"});
     ASSERT_TRUE(set.run) << set.err;

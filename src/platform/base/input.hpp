@@ -17,6 +17,11 @@ constexpr int left_shift = 42;
 constexpr int right_shift = 54;
 constexpr int space = 57;
 constexpr int f12 = 88;
+// Extended keys are 0x80 + their set-1 code.
+constexpr int up = 0x80 + 72;
+constexpr int left = 0x80 + 75;
+constexpr int right = 0x80 + 77;
+constexpr int down = 0x80 + 80;
 }  // namespace scan
 
 constexpr int key_count = 256;  // scan codes 1..255; 0 is unused

@@ -36,6 +36,14 @@ public:
     virtual bool close_requested() const = 0;
     virtual void confine_pointer(bool confine) = 0;
     virtual void toggle_fullscreen() = 0;
+    // The keyboard's layout as the system reports it ("qwertz", "qwerty",
+    // "azerty"); empty when it cannot tell.
+    virtual std::string keyboard_layout() const { return {}; }
+    // How a game controller's stick moves the pointer: speed and dead zone
+    // in percent (the options screen's values).
+    virtual void set_pointer_feel(int /*speed*/, int /*dead_zone*/) {}
+    // A short shake of the controllers that have it; strength 0..1.
+    virtual void rumble(float /*strength*/, int /*milliseconds*/) {}
 };
 
 // A display that shows nothing and reads no device: every frame is composed

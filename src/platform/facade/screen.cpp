@@ -73,6 +73,9 @@ bool Screen::active() const { return impl_->display->active(); }
 InputFrame Screen::poll_devices() { return impl_->display->poll(); }
 bool Screen::close_requested() const { return impl_->display->close_requested(); }
 void Screen::confine_pointer(bool confine) { impl_->display->confine_pointer(confine); }
+std::string Screen::keyboard_layout() const { return impl_->display->keyboard_layout(); }
+void Screen::set_pointer_feel(int speed, int dead_zone) { impl_->display->set_pointer_feel(speed, dead_zone); }
+void Screen::rumble(float strength, int milliseconds) { impl_->display->rumble(strength, milliseconds); }
 void Screen::toggle_fullscreen() { impl_->display->toggle_fullscreen(); }
 
 void Screen::clear(Color colour) {

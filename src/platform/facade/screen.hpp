@@ -73,6 +73,9 @@ public:
     bool close_requested() const;
     // While a game is played the pointer is kept inside the window.
     void confine_pointer(bool confine);
+    std::string keyboard_layout() const;  // the system's, as the display reports it; empty: unknown
+    void set_pointer_feel(int speed, int dead_zone);
+    void rumble(float strength, int milliseconds);
     void toggle_fullscreen();
 
     // --- sprites ---------------------------------------------------------
