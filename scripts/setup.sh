@@ -13,7 +13,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libsdl2-dev libsdl2-ttf-dev libfontconfig1-dev libx11-dev fonts-liberation
           libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
           nlohmann-json3-dev libcli11-dev xvfb xauth xdotool x11-utils
-          desktop-file-utils appstream appstream-util dpkg-dev lintian
+          desktop-file-utils appstream appstream-util dpkg-dev lintian gettext
           clang libclang-rt-14-dev)
 
 missing=()

@@ -80,7 +80,9 @@ void hit_reaction(Game& game, Entity& e, int flash_quad, int x, int y) {
         e.flash = flash_start;
     }
     if (e.flash != 0) {
-        game.screen.quad_draw_alpha(flash_quad, x, y, e.flash);
+        // "weniger Blitzen" dims the white flash to a third (drawing only).
+        const int divisor = game.settings.reduce_flashing ? reduced_flash_divisor : 1;
+        game.screen.quad_draw_alpha(flash_quad, x, y, e.flash / divisor);
         e.flash -= flash_fall;
         if (e.flash < 0) e.flash = 0;
     }

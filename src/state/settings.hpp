@@ -35,6 +35,8 @@ constexpr int pointer_speed_min = 10, pointer_speed_max = 100;
 constexpr int dead_zone_max = 50;
 
 constexpr const char* settings_file = "Settings.txt";
+// "weniger Blitzen" draws white flashes and white sparks at this fraction of their alpha.
+constexpr int reduced_flash_divisor = 3;
 
 // The settings of the file's lines. A value that is not valid for its key
 // leaves that setting at its default and adds one line to warnings.

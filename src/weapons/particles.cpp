@@ -34,13 +34,17 @@ void update_particles(Game& game) {
     // more than moving it.
     std::array<platform::QuadDraw, 256> batch;
     std::size_t batched = 0;
+    // "weniger Blitzen": the white sparks, the brightest, at a third of their
+    // alpha; drawing only, the sparks live and move as ever.
+    const int white_divisor = game.settings.reduce_flashing ? reduced_flash_divisor : 1;
     // Inlined into the walk, which GCC would otherwise call per spark.
     game.particles.sweep([&](Particle& p) __attribute__((always_inline)) {
         if (p.fade_step == 0) p.fade_step = default_fade_step;
         p.x += p.vx;
         p.y += p.vy;
         const Rounded at = nearest(p.x, p.y);
-        batch[batched] = {p.quad, at.x, at.y, 255 - p.fade};
+        const int alpha = 255 - p.fade;
+        batch[batched] = {p.quad, at.x, at.y, p.quad == spark_white ? alpha / white_divisor : alpha};
         if (++batched == batch.size()) {
             screen.quads_draw_alpha(batch);
             batched = 0;

@@ -152,3 +152,35 @@ TEST_F(KeyMapsTest, ThePlayersOwnMapReplacesTheInstalledOneFileByFile) {
 
 }  // namespace
 }  // namespace ombrast
+
+namespace ombrast {
+namespace {
+
+// The same physical keys (the set-1 codes SDL reports by position) type what
+// each keyboard has printed on them.
+TEST(KeyLayouts, EachLayoutTypesWhatItsKeysShow) {
+    struct Case {
+        KeyLayout layout;
+        const char* typed;  // keys 16, 21, 44, 39: where a US keyboard has Q, Y, Z and ;
+    };
+    const Case cases[] = {
+        {KeyLayout::Qwertz, "qzy\xF6"},
+        {KeyLayout::Qwerty, "qyz;"},
+        {KeyLayout::Azerty, "aywm"},
+    };
+    for (const Case& c : cases) {
+        testing::HeadlessGame game;
+        game->key_layout = c.layout;
+        load_key_maps(*game);
+        std::string text;
+        for (int code : {16, 21, 44, 39}) {
+            hold(*game, {code});
+            text += typed_text(*game);
+            hold(*game, {});
+        }
+        EXPECT_EQ(text, c.typed) << key_map_file(c.layout, false);
+    }
+}
+
+}  // namespace
+}  // namespace ombrast

@@ -117,6 +117,7 @@ void Screen::draw_circle(int x, int y, int radius, Color colour) {
 void Screen::draw_text(int x, int y, const std::string& text, Color colour) {
     Impl& m = *impl_;
     if (text.empty()) return;
+    if (m.text_log != nullptr) m.text_log->push_back(text);
     if (m.drawing_on_sprite()) {
         Image* image = m.target_image();
         const Font* font = m.current_font();

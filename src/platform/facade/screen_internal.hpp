@@ -177,6 +177,7 @@ struct Screen::Impl {
     void mark_target_dirty();
 
     // text (text.cpp)
+    std::vector<std::string>* text_log = nullptr;  // tests: every text drawn is appended here
     const Font* current_font() const;
     const TextEntry* cached_text(const std::string& cp1252, Color colour);
     const TextSize* measured_text(const std::string& cp1252);
