@@ -11,6 +11,7 @@
 #include "screens/highscore_store.hpp"
 #include "screens/key_maps.hpp"
 #include "screens/name_fit.hpp"
+#include "screens/pad_letters.hpp"
 #include "screens/run_index.hpp"
 #include "screens/screenshot.hpp"
 #include "state/assets.hpp"
@@ -82,7 +83,8 @@ std::string row_text(Game& game, HighscoreEntry& entry) {
     const bool typed = entry.name.size() != before;
     const bool erase = game.key_table[platform::scan::backspace].held == 1 && !entry.name.empty();
     if (erase) entry.name.pop_back();
-    if (erase || typed) game.sounds.add(Sound::KeyTyped, 512);
+    const bool by_pad = pad_letters_step(game, entry.name);
+    if (erase || typed || by_pad) game.sounds.add(Sound::KeyTyped, 512);
     std::string text = entry.name;
     if (game.blink_frames < cursor_frames) text += separator;
     return text;
@@ -127,12 +129,14 @@ void draw_table(Game& game) {
         screen.draw_text(score_right_edge - screen.text_width(score), y, score, colour);
     }
     mark_named_row(game);
+    const bool letters = named_row(game) >= 0 && draw_pad_letters(game);
     screen.draw_end();
     const bool runs = std::any_of(game.highscores.begin(), game.highscores.begin() + highscore_rows,
                                   [](const HighscoreEntry& e) { return !e.run.empty(); });
-    draw_guidance(game, named_row(game) >= 0 ? guidance::name_entry
-                        : runs               ? guidance::table_with_runs
-                                             : guidance::back_to_menu);
+    draw_guidance(game, letters                ? guidance::pad_letters
+                        : named_row(game) >= 0 ? guidance::name_entry
+                        : runs                 ? guidance::table_with_runs
+                                               : guidance::back_to_menu);
 }
 
 // The row 0..9 under the pointer, or -1: the band of the row, the gaps above and below it included.
@@ -151,6 +155,7 @@ void enter_highscores(Game& game) {
     game.score = 0;
     game.blink_frames = 0;
     game.watch_row = -1;
+    game.pad_letter = -1;
 }
 
 void highscores_frame(Game& game) {

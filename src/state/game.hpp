@@ -112,6 +112,7 @@ struct Game {
     // Highscore screen
     std::array<HighscoreEntry, highscore_rows + 1> highscores{};
     int blink_frames = 0;
+    int pad_letter = -1;  // the chosen letter of the row for a name typed by pad; -1: no row
     bool save_highscores = true;  // false while a replay plays: the table is not written
     bool tell_screenshots = true;  // the saved picture's path on stdout
     std::string finished_run;      // file in Replays/ of the game that just ended, for its pending row

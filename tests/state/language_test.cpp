@@ -33,6 +33,8 @@ TEST(Catalogue, EveryGermanTextHasItsEnglishOne) {
 // the menu, a game, its pause, its end and the name typed into the table.
 std::vector<std::string> texts_of_every_screen(Language language) {
     testing::HeadlessGame game;
+    const auto player_dir = testing::make_temp_dir("walk");
+    game->player_files = platform::Files(player_dir);  // the table is saved there, not in the game's data
     startup(*game);
     set_language(*game, language);
     std::vector<std::string> log;
@@ -63,7 +65,7 @@ std::vector<std::string> texts_of_every_screen(Language language) {
         for (int step = 0; step < 4 && row != 3; ++step) press(platform::scan::right);
         press(platform::scan::down);
     }
-    game->game_state = GameState::Menu;  // leaving by Esc would save
+    press(platform::scan::esc);
     frame(0, 0);
     game->settings = Settings{};
     set_language(*game, language);
@@ -77,6 +79,7 @@ std::vector<std::string> texts_of_every_screen(Language language) {
     game->life = -1;       // lost
     for (int i = 0; i < 3; ++i) frame(500, 400);
     press(30);             // types a letter into the name
+    std::filesystem::remove_all(player_dir);
     return log;
 }
 

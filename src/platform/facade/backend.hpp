@@ -42,6 +42,9 @@ public:
     // How a game controller's stick moves the pointer: speed and dead zone
     // in percent (the options screen's values).
     virtual void set_pointer_feel(int /*speed*/, int /*dead_zone*/) {}
+    // Starts reading game controllers, with a file of extra mappings (the
+    // player's gamecontrollerdb.txt; missing: the backend's own alone).
+    virtual void start_controllers(const std::string& /*mappings_path*/) {}
     // A short shake of the controllers that have it; strength 0..1.
     virtual void rumble(float /*strength*/, int /*milliseconds*/) {}
 };

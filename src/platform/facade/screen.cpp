@@ -75,6 +75,9 @@ bool Screen::close_requested() const { return impl_->display->close_requested();
 void Screen::confine_pointer(bool confine) { impl_->display->confine_pointer(confine); }
 std::string Screen::keyboard_layout() const { return impl_->display->keyboard_layout(); }
 void Screen::set_pointer_feel(int speed, int dead_zone) { impl_->display->set_pointer_feel(speed, dead_zone); }
+void Screen::start_controllers(const std::string& mappings_path) {
+    impl_->display->start_controllers(mappings_path);
+}
 void Screen::rumble(float strength, int milliseconds) { impl_->display->rumble(strength, milliseconds); }
 void Screen::toggle_fullscreen() { impl_->display->toggle_fullscreen(); }
 

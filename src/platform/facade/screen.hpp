@@ -75,6 +75,7 @@ public:
     void confine_pointer(bool confine);
     std::string keyboard_layout() const;  // the system's, as the display reports it; empty: unknown
     void set_pointer_feel(int speed, int dead_zone);
+    void start_controllers(const std::string& mappings_path);
     void rumble(float strength, int milliseconds);
     void toggle_fullscreen();
 

@@ -93,3 +93,14 @@ int set1_code(int sdl_scancode) {
 }
 
 }  // namespace ombrast::platform::sdl
+
+namespace ombrast::platform::sdl {
+
+std::string reported_keyboard_layout() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return {};
+    if (SDL_GetKeyFromScancode(SDL_SCANCODE_Y) == SDLK_z) return "qwertz";
+    if (SDL_GetKeyFromScancode(SDL_SCANCODE_Q) == SDLK_a) return "azerty";
+    return "qwerty";
+}
+
+}  // namespace ombrast::platform::sdl

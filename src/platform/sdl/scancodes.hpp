@@ -8,3 +8,14 @@ namespace ombrast::platform::sdl {
 int set1_code(int sdl_scancode);
 
 }  // namespace ombrast::platform::sdl
+
+#include <string>
+
+namespace ombrast::platform::sdl {
+
+// The keyboard the system has set, told by the keys it prints on the US Y
+// and Q positions: "qwertz", "azerty" or "qwerty"; empty before SDL's video
+// runs.
+std::string reported_keyboard_layout();
+
+}  // namespace ombrast::platform::sdl

@@ -168,6 +168,7 @@ void WindowDisplay::update_grab() {
 }
 
 void WindowDisplay::handle_event(const SDL_Event& event) {
+    if (controllers_.handle(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             close_ = true;
@@ -290,8 +291,12 @@ InputFrame WindowDisplay::poll() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle_event(event);
     refit_to_frame();
-    return device_frame();
+    InputFrame frame = device_frame();
+    controllers_.apply(frame);
+    return frame;
 }
+
+std::string WindowDisplay::keyboard_layout() const { return reported_keyboard_layout(); }
 
 void WindowDisplay::confine_pointer(bool confine) {
     confine_wanted_ = confine;

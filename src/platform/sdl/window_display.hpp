@@ -11,6 +11,7 @@
 
 #include "platform/facade/backend.hpp"
 #include "platform/facade/window_fit.hpp"
+#include "platform/sdl/controller.hpp"
 #include "platform/sdl/session.hpp"
 
 namespace ombrast::platform::sdl {
@@ -44,6 +45,11 @@ public:
     bool close_requested() const override { return close_; }
     void confine_pointer(bool confine) override;
     void toggle_fullscreen() override { switch_fullscreen(); }
+    std::string keyboard_layout() const override;
+    void set_pointer_feel(int speed, int dead_zone) override { controllers_.set_feel(speed, dead_zone); }
+    void rumble(float strength, int milliseconds) override { controllers_.rumble(strength, milliseconds); }
+    // Game controllers, with the player's extra mappings (a path; empty: none).
+    void start_controllers(const std::string& mappings_path) override { controllers_.start(mappings_path); }
 
     // For benchmarks that need to give the window the focus themselves.
     SDL_Window* window() const { return window_; }
@@ -94,6 +100,7 @@ private:
     std::uint32_t focus_gained_at_ = 0; // SDL ticks
     std::bitset<key_count> keys_held_;
     std::bitset<key_count> keys_tapped_;
+    Controllers controllers_;           // laid over the mouse and the keys (controller.cpp)
 };
 
 // No window: SDL runs on its dummy driver, only for the fonts and for a quit
