@@ -18,19 +18,24 @@ constexpr const char* script_footer =
     "an optional first line 'seed N'; then lines 'FRAME X Y [BUTTONS [KEY ...]]':\n"
     "from frame FRAME on the pointer stands at (X, Y), BUTTONS is '-' or letters\n"
     "L, R, M held down, each KEY a PC set-1 scan code held down (1..255).\n"
+    "An optional 'layout qwertz|qwerty|azerty' line names the keyboard the\n"
+    "names were typed on (none: qwertz); a recording writes it.\n"
     "A script's seed applies unless --seed is given; a replay always uses its\n"
     "recorded seed. Every finished game is kept as such a script in Replays/\n"
     "among your files, with a header that --verify checks. The frame trace is\n"
     "JSON Lines, one object per frame; game_state is a number: 0 menu,\n"
-    "1 playing, 2 highscores, 3 controls.\n"
+    "1 playing, 2 highscores, 3 controls, 4 options.\n"
     "\n"
     "The data directory is --data DIR, else Data/ beside the program, else\n"
     "../share/ombrast/Data/ from it (an installed game), else Data/ in the\n"
     "working directory. Highscore.txt and Screens/ stay in a writable copy of\n"
     "your own; for an installed or read-only one they go to\n"
     "$XDG_DATA_HOME/ombrast/ (~/.local/share/ombrast/), where Key.txt and\n"
-    "KeyS.txt of your own replace the installed key maps. --record, --trace and\n"
-    "--audio-out must name files outside the data directory and your own.";
+    "KeyS.txt of your own replace the installed key maps. Settings.txt there\n"
+    "keeps what the options screen set; --windowed, --mute, --lang and the\n"
+    "volumes win for the run. gamecontrollerdb.txt there adds game controller\n"
+    "mappings. --record, --trace and --audio-out must name files outside the\n"
+    "data directory and your own.";
 
 // The raw words of the options that take a value; they are checked after CLI11
 // has sorted out which option got which word.
@@ -71,8 +76,7 @@ void build_app(CLI::App& app, CommandLine& options, RawValues& raw, bool& want_v
     app.add_option("--effects-volume", raw.effects_volume, "Volume of the sound effects, 0..100 (default 100)")
         ->type_name("N");
     app.add_option("--lang", options.language, "Show the texts in German (de) or English (en) for this run")
-        ->type_name("de|en")
-        ->check(CLI::IsMember({"de", "en"}));
+        ->type_name("de|en");
     input->excludes(replay);
     verify->excludes(input)->excludes(replay)->excludes(app.get_option("--record"))->excludes(app.get_option("--trace"));
     headless->excludes(app.get_option("--windowed"));
@@ -142,6 +146,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             return usage_error(std::string(name) + ": '" + *text + "' is not a whole number from 0 to 100", app.help());
         }
         *volume = *percent;
+    }
+    if (app.count("--lang") > 0 && options.language != "de" && options.language != "en") {
+        return usage_error("--lang: '" + options.language + "' is neither de nor en", app.help());
     }
     const std::pair<const char*, const std::string*> paths[] = {{"--input", &options.input_path},
                                                                 {"--replay", &options.replay_path},

@@ -3,7 +3,7 @@
 // frame's flip, so two runs can be compared field by field.
 //
 // Names: frame, game_state (a number: 0 Menu, 1 Playing, 2 Highscores,
-// 3 Controls), paused (true while P holds the game still), level,
+// 3 Controls, 4 Options), paused (true while P holds the game still), level,
 // endless_mode, life, score, mouse_x, mouse_y, mouse_button_frames, menu_tile,
 // banner_level, banner_frame, result_title (UTF-8), held_ball (index into
 // shots, -1 for none), particles (their number),

@@ -138,7 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--frames", ""}, "--frames"},
                       BadCommandLine{{"--input", "a", "--replay", "b"}, "--replay"},
                       BadCommandLine{{"--headless", "--windowed"}, "--windowed"},
-                      BadCommandLine{{"--trace", ""}, "--trace"}, BadCommandLine{{"--record="}, "--record"}));
+                      BadCommandLine{{"--trace", ""}, "--trace"}, BadCommandLine{{"--record="}, "--record"},
+                      BadCommandLine{{"--lang", "fr"}, "fr"}, BadCommandLine{{"--lang", "DE"}, "DE"},
+                      BadCommandLine{{"--lang"}, "--lang"}));
+
+TEST(CommandLine, LangNamesTheRunsLanguage) {
+    EXPECT_EQ(parse_command_line(std::vector<std::string>{"--lang", "en"}).options.language, "en");
+    EXPECT_EQ(parse_command_line(std::vector<std::string>{"--lang=de"}).options.language, "de");
+    EXPECT_EQ(parse_command_line(std::vector<std::string>{}).options.language, "");
+}
 
 TEST(CommandLine, StrictDecimalParsers) {
     EXPECT_EQ(parse_decimal<std::uint64_t>("0"), 0u);

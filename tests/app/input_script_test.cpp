@@ -129,7 +129,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputScriptRefused,
                                            BadLine{"seed 1 2\n", 1, "seed N"}, BadLine{"seed -1\n", 1, "'-1'"},
                                            BadLine{"seed 18446744073709551616\n", 1, "18446744073709551616"},
                                            BadLine{"seed 1\nseed 1\n", 2, "twice"},
-                                           BadLine{"0 0 0\nseed 1\n", 2, "before the first frame"}));
+                                           BadLine{"0 0 0\nseed 1\n", 2, "before the first frame"},
+                                           BadLine{"layout dvorak\n", 1, "'dvorak'"},
+                                           BadLine{"layout\n", 1, "layout qwertz"},
+                                           BadLine{"layout qwerty\nlayout qwerty\n", 2, "twice"},
+                                           BadLine{"0 0 0\nlayout qwerty\n", 2, "before the first frame"}));
+
+TEST(InputScript, AScriptWithoutALayoutWasTypedOnTheGermanKeyboard) {
+    EXPECT_FALSE(parse_ok("seed 1\n0 0 0\n").layout.has_value());
+    EXPECT_EQ(parse_ok("seed 1\nlayout qwerty\n0 0 0\n").layout, KeyLayout::Qwerty);
+}
 
 TEST(InputScript, UnreadableFileIsNamed) {
     const ScriptLoad load = load_input_script("/no/such/dir/run.txt");
@@ -176,6 +185,7 @@ TEST(InputScript, RecordingReadsBackFrameForFrameWithOneLinePerChange) {
     ScriptRecorder recorder;
     std::string error;
     ASSERT_TRUE(recorder.open(path, 12345678901234567890ull, error)) << error;
+    recorder.record_layout(KeyLayout::Azerty);
     int changes = 0;
     InputFrame previous;
     for (std::size_t n = 0; n < run.size(); ++n) {
@@ -193,6 +203,7 @@ TEST(InputScript, RecordingReadsBackFrameForFrameWithOneLinePerChange) {
     const ScriptLoad load = load_input_script(path);
     ASSERT_TRUE(load.script.has_value()) << load.error;
     EXPECT_EQ(load.script->seed, 12345678901234567890ull);
+    EXPECT_EQ(load.script->layout, KeyLayout::Azerty);
     EXPECT_EQ(static_cast<int>(load.script->steps.size()), changes);
     EXPECT_LT(changes, static_cast<int>(run.size()));
     ScriptPlayer player(*load.script);
