@@ -20,7 +20,7 @@ cmake --build "$build" --target fuzz_targets -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/crashes"
-for target in highscore_file key_maps input_script png wav music_pattern; do
+for target in highscore_file key_maps input_script png wav music_pattern settings po_catalogue; do
   # New inputs go to the first corpus directory, so the seeds in the repository stay as they are.
   work="$build/corpus/$target"
   log="$build/$target.log"

@@ -49,9 +49,9 @@ PoCatalogue PoCatalogue::parse(std::string_view utf8_text) {
     std::string* field = nullptr;  // the one the next continued line adds to
     bool has_id = false, has_str = false;
     const auto finish = [&] {
-        if (has_id && has_str && !id.empty()) {
-            catalogue.messages_.emplace(utf8_to_cp1252(id), utf8_to_cp1252(str));
-        }
+        // A msgid of nothing but malformed bytes converts to nothing: no message.
+        std::string key = has_id && has_str ? utf8_to_cp1252(id) : std::string();
+        if (!key.empty()) catalogue.messages_.emplace(std::move(key), utf8_to_cp1252(str));
         id.clear();
         str.clear();
         has_id = has_str = false;

@@ -38,5 +38,13 @@ TEST(PoCatalogue, MalformedLinesAreSkipped) {
     EXPECT_EQ(c.translate("c"), "dstray");
 }
 
+// Found by the fuzzer: a msgid of one malformed UTF-8 byte became the empty
+// text, which stood as a message beside the header.
+TEST(PoCatalogue, AMsgidOfMalformedBytesIsNoMessage) {
+    const PoCatalogue c = PoCatalogue::parse("msgid \"\x85\"\nmsgstr \"x\"\nmsgid \"a\"\nmsgstr \"b\"\n");
+    EXPECT_EQ(c.messages().size(), 1u);
+    EXPECT_EQ(c.messages().count(""), 0u);
+}
+
 }  // namespace
 }  // namespace ombrast::platform
