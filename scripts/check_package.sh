@@ -22,12 +22,13 @@ contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for f in ./usr/games/ombrast ./usr/share/ombrast/Data/Player.png ./usr/share/ombrast/Data/Icon.png \
     ./usr/share/ombrast/Data/Icon_{16,32,48,64,128}.png \
     ./usr/share/ombrast/Data/Key.txt ./usr/share/ombrast/Data/KeyS.txt ./usr/share/ombrast/Data/lvl/00.png \
+    ./usr/share/ombrast/Data/KeyQwerty.txt ./usr/share/ombrast/Data/KeySAzerty.txt ./usr/share/ombrast/Data/en.po \
     ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml ./usr/share/man/man6/ombrast.6.gz \
     ./usr/share/doc/ombrast/copyright ./usr/share/doc/ombrast/changelog.gz ./usr/share/lintian/overrides/ombrast \
     ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png; do
     grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
 done
-if grep -E 'Highscore\.txt|/Screens|^\./usr/bin/' <<<"$contents"; then fail "the package holds the player's files or /usr/bin"; fi
+if grep -E 'Highscore\.txt|Settings\.txt|/Screens|^\./usr/bin/' <<<"$contents"; then fail "the package holds the player's files or /usr/bin"; fi
 
 # lintian, its infos shown; any error or warning fails. (As root it says that
 # root is not recommended; that line is no finding.)
