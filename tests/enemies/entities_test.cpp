@@ -81,6 +81,28 @@ TEST_F(EntitiesTest, ASecondHitRestartsTheFlashAtFullStrength) {
     EXPECT_EQ(e.flash, 235);
 }
 
+// "weniger Blitzen": the white flash is drawn at a third of its strength; the
+// flash itself (its timing, the entity's record) runs as ever.
+TEST_F(EntitiesTest, ReducedFlashingDrawsTheFlashAtAThird) {
+    const auto dir = testing::make_temp_dir("flash");
+    testing::load_marked_quad(game(), dir, 13, 8, 0xffffff, true);
+    const auto flash_shown = [&](bool reduce) {
+        game().settings.reduce_flashing = reduce;
+        Entity e;
+        e.hit = 1;
+        game().screen.clear(0);
+        game().screen.quad_begin();
+        hit_reaction(game(), e, 13, 0, 0);
+        game().screen.quad_end();
+        EXPECT_EQ(e.flash, 235);
+        return static_cast<int>(game().screen.pixel(3, 3) & 0xff);
+    };
+    const int plain = flash_shown(false);
+    EXPECT_GT(plain, 240);
+    EXPECT_NEAR(flash_shown(true), plain / 3, 3);
+    std::filesystem::remove_all(dir);
+}
+
 // --- the walk, removal and score ------------------------------------------
 
 // Three still discs; the one at `dying` was hit 13 frames ago and leaves now.

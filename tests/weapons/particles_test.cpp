@@ -184,3 +184,51 @@ TEST_F(ParticlesTest, TheRingExplosionIsFourRingsOf6_19_31And44SparksWithoutRand
 
 }  // namespace
 }  // namespace ombrast
+
+namespace ombrast {
+namespace {
+
+// "weniger Blitzen": a white spark shows at a third of its brightness, any
+// other colour as ever, and every spark moves and fades as ever.
+TEST(ReducedFlashing, DimsOnlyTheWhiteSparksAndOnlyOnScreen) {
+    const auto dir = testing::make_temp_dir("flash");
+    struct Shown {
+        int white, red;
+        std::vector<Particle> after;
+    };
+    const auto run = [&](bool reduce) {
+        testing::HeadlessGame game(dir);
+        game->settings.reduce_flashing = reduce;
+        testing::load_marked_quad(*game, dir, spark_white, 8, 0xffffff, true);
+        testing::load_marked_quad(*game, dir, spark_red, 8, 0x0000ff, true);
+        for (const auto& [quad, x] : {std::pair{spark_white, 100}, std::pair{spark_red, 300}}) {
+            Particle& p = game->particles.add();
+            p.quad = quad;
+            p.x = x;
+            p.y = 100;
+            p.vx = 1;
+        }
+        game->screen.clear(0);
+        game->screen.quad_begin();
+        update_particles(*game);
+        game->screen.quad_end();
+        Shown shown{static_cast<int>(game->screen.pixel(103, 103) & 0xff),
+                    static_cast<int>(game->screen.pixel(303, 103) & 0xff), {}};
+        for (const Particle& p : game->particles) shown.after.push_back(p);
+        return shown;
+    };
+    const Shown plain = run(false);
+    const Shown reduced = run(true);
+    EXPECT_GT(plain.white, 240);
+    EXPECT_NEAR(reduced.white, plain.white / 3, 3);
+    EXPECT_EQ(reduced.red, plain.red);
+    ASSERT_EQ(reduced.after.size(), plain.after.size());
+    for (std::size_t i = 0; i < plain.after.size(); ++i) {
+        EXPECT_EQ(reduced.after[i].x, plain.after[i].x);
+        EXPECT_EQ(reduced.after[i].fade, plain.after[i].fade);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ombrast
