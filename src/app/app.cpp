@@ -244,7 +244,7 @@ int run(const CommandLine& options) {
     game->save_highscores = options.replay_path.empty();
     game->save_screenshots = options.replay_path.empty() || options.screenshots;
     set_up_player(*game, options, settings, script);
-    if (!script) game->screen.start_controllers(files->player.resolve("gamecontrollerdb.txt").string());
+    if (!script) game->screen.start_controllers(files.player.resolve("gamecontrollerdb.txt").string());
     startup(*game);
     set_language(*game, choose_language(language_from_code(options.language), game->settings.language,
                                         game->system_language));
