@@ -26,8 +26,8 @@ struct SoundSettings {
     std::string record_path;
     // Percent, 0..100, given for the run (the command line); none: the
     // player's settings, followed as the options screen changes them.
-    std::optional<int> music_volume;
-    std::optional<int> effects_volume;
+    std::optional<int> music_volume{};
+    std::optional<int> effects_volume{};
 };
 
 // The music's tracks, named as their files Music/NAME.txt.
