@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/main_loop.hpp"
 #include "platform/facade/screen_internal.hpp"
 #include "platform/sdl/window_display.hpp"
@@ -79,11 +82,13 @@ const std::vector<SceneSetup>& heavy_scenes() {
     return setups;
 }
 
-Scene make_scene(const SceneSetup& setup, bool headless) {
+Scene make_scene(const SceneSetup& setup, bool headless, int warm_frames) {
     std::string error;
     Scene s;
     s.setup = setup;
-    s.screen = platform::open_screen(platform::DisplayOptions{.headless = headless, .windowed = true}, error);
+    const char* full = std::getenv("OMBRAST_BENCH_FULLSCREEN");
+    const bool windowed = full == nullptr || std::string(full) != "1";
+    s.screen = platform::open_screen(platform::DisplayOptions{.headless = headless, .windowed = windowed}, error);
     if (!s.screen) return s;
     s.game = std::make_unique<Game>(*s.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
     Game& g = *s.game;
@@ -120,6 +125,10 @@ Scene make_scene(const SceneSetup& setup, bool headless) {
             break;
         case SceneKind::Menu:
             break;
+    }
+    if (warm_frames >= 0) {
+        for (int i = 0; i < warm_frames; ++i) s.step();
+        return s;
     }
     s.screen->internals().set_compose(false);
     for (int i = 0; i < warm_up_frames; ++i) {

@@ -34,7 +34,9 @@ struct Scene {
 const std::vector<SceneSetup>& heavy_scenes();
 
 // Opens the screen (headless or a window), starts the game and warms the scene
-// up until its object counts are steady. Empty game when the screen fails.
-Scene make_scene(const SceneSetup& setup, bool headless);
+// up until its object counts are steady (warm_frames, when not negative, plays
+// that many frames instead). Empty game when the screen fails. A window is
+// full screen with OMBRAST_BENCH_FULLSCREEN=1, else 1024x768.
+Scene make_scene(const SceneSetup& setup, bool headless, int warm_frames = -1);
 
 }  // namespace ombrast::bench

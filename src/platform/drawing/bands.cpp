@@ -31,6 +31,10 @@ BandPool::~BandPool() {
     for (std::thread& w : workers_) w.join();
 }
 
+void BandPool::prepare() {
+    for (TurnedCache& t : turned_) t.prepare();
+}
+
 // Band b of n holds rows b * h / n up to (b + 1) * h / n.
 Target BandPool::band(int index) const {
     Target t = whole_;

@@ -33,6 +33,8 @@ public:
     BandPool& operator=(const BandPool&) = delete;
 
     int threads() const { return threads_; }
+    // Allocates every band's kept turns now (TurnedCache::prepare).
+    void prepare();
     // Composes the list into the whole target and returns once every band is done.
     void compose(const Target& whole, const DrawList& list);
 

@@ -35,6 +35,40 @@ void DrawList::append(const DrawCommand& command, const Point* from_points, cons
     }
 }
 
+namespace {
+
+bool same_command(const DrawCommand& a, const DrawCommand& b) {
+    return a.kind == b.kind && a.src.pixels == b.src.pixels && a.src.width == b.src.width &&
+           a.src.height == b.src.height && a.weights == b.weights && a.version == b.version && a.part.x == b.part.x &&
+           a.part.y == b.part.y && a.part.w == b.part.w && a.part.h == b.part.h && a.dst.x == b.dst.x &&
+           a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h && a.degrees == b.degrees &&
+           a.alpha == b.alpha && a.colour == b.colour && a.first_point == b.first_point &&
+           a.point_count == b.point_count && a.first_cell_row == b.first_cell_row;
+}
+
+}  // namespace
+
+bool same_draws(const DrawList& a, const DrawList& b) {
+    if (a.commands.size() != b.commands.size() || a.points.size() != b.points.size() || a.cells != b.cells) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
+        if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y) return false;
+    }
+    for (std::size_t i = 0; i < a.commands.size(); ++i) {
+        if (!same_command(a.commands[i], b.commands[i])) return false;
+    }
+    return true;
+}
+
+bool covers_frame(const DrawList& list, int width, int height) {
+    if (list.commands.empty()) return false;
+    const DrawCommand& c = list.commands.front();
+    if (c.kind == DrawCommand::Kind::clear_cells) return true;
+    return c.kind == DrawCommand::Kind::fill && c.dst.x <= 0 && c.dst.y <= 0 && c.dst.x + c.dst.w >= width &&
+           c.dst.y + c.dst.h >= height;
+}
+
 void run_command(const Target& target, const DrawCommand& c, const Point* points, const std::uint64_t* cells,
                  TurnedCache& turned) {
     switch (c.kind) {

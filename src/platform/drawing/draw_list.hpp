@@ -54,6 +54,14 @@ struct DrawList {
     void append(const DrawCommand& command, const Point* points, const std::uint64_t* cells);
 };
 
+// The same commands over the same points and cells, from the same source
+// pixels (by address and version): composed, they make the same pixels.
+bool same_draws(const DrawList& a, const DrawList& b);
+// Whether composing the list sets every pixel of the frame whatever it held:
+// it starts with an opaque fill of the whole frame, or with the cells a
+// clear left to refill (the others already hold the clear's colour).
+bool covers_frame(const DrawList& list, int width, int height);
+
 // Composes one command into the target; points and cells are the arrays the
 // command's first_point and first_cell_row index. Turned draws keep their
 // samples in turned, which only one thread may use at a time.

@@ -13,6 +13,7 @@ namespace {
 
 // Sets of two entries: a few hundred turns in use a frame rarely meet in one.
 constexpr std::size_t entry_sets = 2048;
+constexpr std::size_t prepared_rows = 1536;
 
 // The key's words folded into one, each bit of which depends on all of
 // them (a multiply and shift in the way of splitmix64).
@@ -47,6 +48,13 @@ void prefetch_kept_row(const Target& t, const std::uint32_t* words, int r, int x
 }  // namespace
 
 TurnedCache::TurnedCache(std::size_t room) : room_(std::max<std::size_t>(room, 64)) {}
+
+void TurnedCache::prepare() {
+    if (entries_.empty()) entries_.resize(entry_sets * 2);
+    if (ring_.empty()) ring_ = LargeBuffer<std::uint32_t>(room_, 0);  // filled, so every page is touched
+    // Kept reaches are clipped to the frame's 768 rows; twice that is room to spare.
+    if (row_room_.size() < prepared_rows) row_room_.resize(prepared_rows);
+}
 
 TurnedCache::Entry* TurnedCache::set_of(const Key& key) {
     if (entries_.empty()) entries_.resize(entry_sets * 2);

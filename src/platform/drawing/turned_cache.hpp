@@ -26,8 +26,12 @@ public:
     // kept (85 % and 90 % with half of it, 78 % and 83 % with a quarter).
     static constexpr std::size_t default_room = std::size_t{1} << 22;
 
-    // The ring is allocated at the first draw it keeps.
+    // The ring is allocated at the first draw it keeps, or by prepare.
     explicit TurnedCache(std::size_t room = default_room);
+
+    // Allocates and touches the ring and the entries now, so that the first
+    // turned draw of a game does not wait for 16 MB of fresh pages.
+    void prepare();
 
     // blend_turned, from kept samples where there are some. version names
     // src's pixels: it changes whenever they change.

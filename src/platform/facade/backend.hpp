@@ -29,6 +29,9 @@ public:
     // Waits for the next frame tick and shows the composed frame:
     // screen_height rows of screen_width pixels, pitch pixels apart.
     virtual void show(const Pixel* frame, int pitch) = 0;
+    // As show, for a frame known to hold the same pixels as the one shown
+    // last: a display may wait for the tick and leave its picture as it is.
+    virtual void show_unchanged(const Pixel* frame, int pitch) { show(frame, pitch); }
     // False while the window has no focus or is minimised.
     virtual bool active() const = 0;
     // Takes the events that came and returns the devices' state for this frame.

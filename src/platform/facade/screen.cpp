@@ -20,7 +20,11 @@ std::unique_ptr<Screen> Screen::open(Backend backend) {
     impl->display = std::move(backend.display);
     impl->rasteriser = std::move(backend.fonts);
     impl->frame = LargeBuffer<Pixel>(static_cast<std::size_t>(frame_pitch) * screen_height, opaque_black);
+    // A headless screen (tests, replays, benchmarks) composes each draw as it
+    // is made and allocates its caches when first used, as always.
+    impl->skips_still_frames = dynamic_cast<NoDisplay*>(impl->display.get()) == nullptr;
     impl->use_draw_threads(chosen_draw_threads());
+    if (impl->skips_still_frames) impl->prepare_for_play();
     return std::unique_ptr<Screen>(new Screen(std::move(impl)));
 }
 
@@ -40,13 +44,44 @@ void Screen::Impl::draw(const DrawCommand& command) {
 
 void Screen::Impl::finish_drawing() {
     if (pending.commands.empty()) return;
-    bands->compose(frame_target(), pending);
+    frame_whole = false;  // what the frame holds is no longer the work of one list
+    compose_pending();
     pending.clear();
+}
+
+void Screen::Impl::compose_pending() {
+    if (!pending.commands.empty()) bands->compose(frame_target(), pending);
+}
+
+void Screen::Impl::show_frame() {
+    if (!skips_still_frames) {
+        finish_drawing();
+        display->show(frame.data(), frame_pitch);
+        return;
+    }
+    const bool still = frame_whole && covers_frame(pending, screen_width, screen_height) && same_draws(pending, shown);
+    if (still) {
+        pending.clear();
+        display->show_unchanged(frame.data(), frame_pitch);
+    } else {
+        compose_pending();
+        std::swap(pending, shown);  // both keep their room: no allocation from frame to frame
+        if (!frame_whole) shown.clear();
+        pending.clear();
+        display->show(frame.data(), frame_pitch);
+    }
+    frame_whole = true;
 }
 
 void Screen::Impl::use_draw_threads(int threads) {
     finish_drawing();
     bands = std::make_unique<BandPool>(threads);
+    if (skips_still_frames) bands->prepare();
+}
+
+void Screen::Impl::prepare_for_play() {
+    bands->prepare();
+    reserve_text_caches();
 }
 
 void Screen::Impl::draw_points(Pixel colour) {
@@ -64,10 +99,7 @@ void Screen::set_title(const std::string& title) { impl_->display->set_title(tit
 void Screen::set_icon(const std::string& png_path) { impl_->display->set_icon(png_path); }
 void Screen::set_frame_rate(int fps) { impl_->display->set_frame_rate(fps); }
 
-void Screen::flip() {
-    impl_->finish_drawing();
-    impl_->display->show(impl_->frame.data(), frame_pitch);
-}
+void Screen::flip() { impl_->show_frame(); }
 
 bool Screen::active() const { return impl_->display->active(); }
 InputFrame Screen::poll_devices() { return impl_->display->poll(); }

@@ -105,8 +105,16 @@ struct Screen::Impl {
     // pixels they come from stay untouched until then.
     DrawList pending;
     std::unique_ptr<BandPool> bands;
+    // On a display that shows the frame, every draw waits in pending until the
+    // flip: a frame whose draws repeat the last composed frame's (an idle
+    // menu, a pause, a still table) is neither composed nor presented again.
+    bool skips_still_frames = false;
+    DrawList shown;                    // the draws that made the frame in the buffer
+    bool frame_whole = true;           // nothing of this frame was composed before its flip
     // Draws go into the frame as they are made: composing on, on one thread.
-    bool composes_at_once() const { return compose && (bands == nullptr || bands->threads() == 1); }
+    bool composes_at_once() const {
+        return compose && !skips_still_frames && (bands == nullptr || bands->threads() == 1);
+    }
 
     // images
     std::array<SpriteSlot, max_sprites> sprites{};
@@ -171,7 +179,14 @@ struct Screen::Impl {
     // Composes every pending draw: before the frame is read or shown, and
     // before any pixels a pending draw comes from change or go.
     void finish_drawing();
+    void compose_pending();
+    // Shows the frame: composed and presented, or, when its draws repeat the
+    // last composed frame's over a frame they cover, only paced.
+    void show_frame();
     void use_draw_threads(int threads);
+    // Allocates and touches what the first frames of a game would (the kept
+    // turns, the text caches' tables), so no playing frame waits for memory.
+    void prepare_for_play();
     Image* target_image();  // the sprite being drawn on, or nullptr for the screen
     bool drawing_on_sprite() const { return draw_target != target_screen; }
     void mark_target_dirty();
@@ -182,6 +197,7 @@ struct Screen::Impl {
     const TextEntry* cached_text(const std::string& cp1252, Color colour);
     const TextSize* measured_text(const std::string& cp1252);
     void clear_text_cache();
+    void reserve_text_caches();  // the tables' room for every text they keep
     void forget_font(int id);
     void release_fonts();
 };

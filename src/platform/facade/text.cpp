@@ -44,6 +44,11 @@ std::size_t utf8_prefix(const std::string& utf8, int n) {
 
 }  // namespace
 
+void Screen::Impl::reserve_text_caches() {
+    text_index.reserve(text_cache_capacity + 1);  // one more is added before the oldest goes
+    text_sizes.reserve(size_cache_capacity);
+}
+
 const Font* Screen::Impl::current_font() const {
     if (font < 0 || font >= max_fonts) return nullptr;
     return fonts[static_cast<std::size_t>(font)].font.get();

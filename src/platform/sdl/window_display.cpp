@@ -4,6 +4,10 @@
 // The frame goes into one streaming texture per flip, copied to the window
 // scaled to fit with black bars (linear filtering for this one copy only).
 
+#include <time.h>
+
+#include <cerrno>
+
 #include <algorithm>
 
 #include "platform/sdl/window_display.hpp"
@@ -21,9 +25,25 @@ constexpr std::uint64_t resync_frames = 3;
 // A click within this time after the window got focus is the click that gave
 // it focus, not an order to fire.
 constexpr std::uint32_t focus_click_ms = 150;
-// Sleeping is coarse; the last stretch before a deadline is waited out awake.
-constexpr std::uint64_t spin_ms = 2;
+// The sleep ends this long before the deadline, waited out awake: the
+// kernel wakes a sleeper some tens of microseconds late.
+constexpr std::int64_t spin_ns = 200'000;
+constexpr std::int64_t ns_per_s = 1'000'000'000;
 constexpr int f11_set1 = 87;
+
+std::int64_t monotonic_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * ns_per_s + t.tv_nsec;
+}
+
+// Sleeps until the monotonic clock reads `until` (nanoseconds); the
+// deadline is absolute, so a wake-up late for one frame delays no other.
+void sleep_until_ns(std::int64_t until) {
+    const timespec t{static_cast<time_t>(until / ns_per_s), static_cast<long>(until % ns_per_s)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
 
 std::uint8_t button_bit(std::uint8_t sdl_button) {
     switch (sdl_button) {
@@ -48,7 +68,7 @@ WindowDisplay::~WindowDisplay() {
 
 bool WindowDisplay::open(bool windowed, std::string& error) {
     if (!session_.acquire(false, error)) return false;
-    period_ticks_ = SDL_GetPerformanceFrequency() / default_frame_rate;
+    frame_rate_ = default_frame_rate;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // Full screen starts at the desktop's own size, so the window covers the
     // screen even where no window manager honours the full-screen request.
@@ -118,22 +138,25 @@ void WindowDisplay::choose_vsync() {
     if (!vsync_) SDL_RenderSetVSync(renderer_, 0);
 }
 
-// The next deadline moves on by exactly one period per frame, so the rate
-// does not drift with the time a frame takes.
+// Frame n is due at exactly n / fps seconds after the schedule started, so
+// the rate neither drifts with the time a frame takes nor rounds the period.
+// The wait is a sleep to just before the deadline and a short spin. With
+// vsync the present waits for the display as well, which only ever shows a
+// frame later, never sooner: the game's clock stays the schedule's.
 void WindowDisplay::pace() {
-    if (period_ticks_ == 0) return;
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    if (next_deadline_ == 0 || now > next_deadline_ + resync_frames * period_ticks_) {
-        next_deadline_ = now;
+    if (frame_rate_ <= 0) return;
+    const std::int64_t now = monotonic_ns();
+    const auto due = [&](std::int64_t frames) { return schedule_start_ + frames * ns_per_s / frame_rate_; };
+    if (schedule_start_ == 0 || now > due(scheduled_frames_ + static_cast<std::int64_t>(resync_frames))) {
+        schedule_start_ = now;
+        scheduled_frames_ = 0;
     } else {
-        while (now < next_deadline_) {
-            const std::uint64_t left_ms = (next_deadline_ - now) * 1000 / frequency;
-            if (left_ms > spin_ms) SDL_Delay(static_cast<Uint32>(left_ms - spin_ms));
-            now = SDL_GetPerformanceCounter();
+        const std::int64_t deadline = due(scheduled_frames_);
+        if (deadline - now > spin_ns) sleep_until_ns(deadline - spin_ns);
+        while (monotonic_ns() < deadline) {
         }
     }
-    next_deadline_ += period_ticks_;
+    ++scheduled_frames_;
 }
 
 // One texture update and one scaled copy: the window shows the frame buffer's pixels.
@@ -149,6 +172,7 @@ void WindowDisplay::present(const Pixel* frame, int pitch) {
     SDL_RenderCopy(renderer_, shown_, nullptr, &area);
     draw_arena_edge(box, out_w, out_h);
     SDL_RenderPresent(renderer_);
+    picture_lost_ = false;
 }
 
 bool WindowDisplay::focused() const {
@@ -180,7 +204,12 @@ void WindowDisplay::handle_event(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_MOVED:
+                    picture_lost_ = true;
                     keep_figure();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    picture_lost_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focus_gained_at_ = event.window.timestamp;
@@ -277,13 +306,20 @@ InputFrame WindowDisplay::device_frame() {
 void WindowDisplay::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 void WindowDisplay::set_frame_rate(int fps) {
-    period_ticks_ = fps > 0 ? SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(fps) : 0;
-    next_deadline_ = 0;
+    frame_rate_ = std::max(fps, 0);
+    schedule_start_ = 0;
 }
 
 void WindowDisplay::show(const Pixel* frame, int pitch) {
     pace();
     if (minimised()) return;
+    present(frame, pitch);
+}
+
+// The window keeps the picture it shows, unless it lost it meanwhile.
+void WindowDisplay::show_unchanged(const Pixel* frame, int pitch) {
+    pace();
+    if (minimised() || !picture_lost_) return;
     present(frame, pitch);
 }
 

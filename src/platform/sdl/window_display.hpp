@@ -40,6 +40,7 @@ public:
     void set_icon(const std::string& png_path) override;
     void set_frame_rate(int fps) override;
     void show(const Pixel* frame, int pitch) override;
+    void show_unchanged(const Pixel* frame, int pitch) override;
     bool active() const override { return focused() && !minimised(); }
     InputFrame poll() override;
     bool close_requested() const override { return close_; }
@@ -76,10 +77,12 @@ private:
     SDL_Renderer* renderer_ = nullptr;  // the window's, showing the frame
     SDL_Texture* shown_ = nullptr;      // streaming texture the frame is copied into
 
-    // pacing
-    std::uint64_t period_ticks_ = 0;    // performance-counter ticks per frame
-    std::uint64_t next_deadline_ = 0;   // 0: not yet scheduled
+    // pacing: frame n of the schedule is due at schedule_start_ + n / fps seconds
+    int frame_rate_ = 0;                // 0: never paced
+    std::int64_t schedule_start_ = 0;   // monotonic clock, nanoseconds; 0: not yet scheduled
+    std::int64_t scheduled_frames_ = 0; // frames since schedule_start_
     bool vsync_ = false;
+    bool picture_lost_ = true;          // the window's picture must be presented again (resized, exposed)
 
     // window state
     bool close_ = false;

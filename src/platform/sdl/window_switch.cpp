@@ -69,6 +69,7 @@ void WindowDisplay::refit_to_frame() {
 void WindowDisplay::switch_fullscreen() {
     if (window_ == nullptr) return;
     fullscreen_ = !fullscreen_;
+    picture_lost_ = true;
     if (fullscreen_) {
         if (window_manager_answers(window_)) {
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -22,14 +22,23 @@ namespace {
 // Keeps every frame it is shown and hands out the input it is given.
 struct KeptFrames {
     std::vector<std::vector<Pixel>> shown;
+    int unchanged = 0;  // flips told the frame is the one shown last
     InputFrame next_input;
     int frame_rate = -1;
 };
 
-class RecordingDisplay : public NoDisplay {
+// A display that shows frames, as a window does (not a NoDisplay).
+class RecordingDisplay : public Display {
 public:
     explicit RecordingDisplay(KeptFrames& kept) : kept_(kept) {}
+    void set_title(const std::string&) override {}
+    void set_icon(const std::string&) override {}
+    bool active() const override { return true; }
+    bool close_requested() const override { return false; }
+    void confine_pointer(bool) override {}
+    void toggle_fullscreen() override {}
     void set_frame_rate(int fps) override { kept_.frame_rate = fps; }
+    void show_unchanged(const Pixel*, int) override { ++kept_.unchanged; }
     void show(const Pixel* frame, int pitch) override {
         std::vector<Pixel> copy;
         for (int y = 0; y < screen_height; ++y) {
@@ -117,6 +126,68 @@ TEST(PortableBackend, TheDisplayIsShownExactlyTheComposedFrame) {
     EXPECT_EQ(at(frame, 120, 59), frame_pixel(0x000010));
     EXPECT_EQ(at(frame, 1023, 767), frame_pixel(0x0000ff));
     EXPECT_EQ(screen->pixel(1023, 767), 0x0000ffu);
+}
+
+// A frame whose draws repeat the last composed frame's over a cleared frame
+// is neither composed nor shown again; any change in the draws, in the
+// pixels they come from, or a read of the frame between draws, shows it anew.
+TEST(PortableBackend, AStillFrameIsOnlyPacedAndAnyChangeIsShown) {
+    KeptFrames kept;
+    auto screen = open_test_screen(kept);
+    screen->sprite_create(3, 8, 8, false);
+    const auto paint_sprite = [&](Color c) {
+        screen->draw_begin(3);
+        screen->draw_box(0, 0, 8, 8, c);
+        screen->draw_end();
+    };
+    const auto frame = [&](int box_x, bool read_between) {
+        screen->clear(0x000010);
+        screen->draw_box(box_x, 50, 20, 10, 0x00ff00);
+        if (read_between) EXPECT_EQ(screen->pixel(box_x, 50), 0x00ff00u);
+        screen->sprite_draw(3, 300, 200);
+        screen->flip();
+    };
+    paint_sprite(0x0000ff);
+    struct Step {
+        int box_x;
+        bool read_between;
+        Color sprite;  // painted before the frame; 0: left alone
+        bool shown;
+    };
+    const Step steps[] = {
+        // the second clear refills only the cells drawn over: a draw of its own
+        {100, false, 0, true},  {100, false, 0, true},  {100, false, 0, false}, {101, false, 0, true},
+        {101, false, 0, false}, {101, true, 0, true},   {101, false, 0, true},
+        // the changed sprite is made ready mid-frame, which composes what came before it
+        {101, false, 0xff0000, true}, {101, false, 0, true}, {101, false, 0, false},
+    };
+    std::size_t shown = 0;
+    int unchanged = 0;
+    Color sprite = 0x0000ff;
+    for (const Step& step : steps) {
+        if (step.sprite != 0) paint_sprite(sprite = step.sprite);
+        frame(step.box_x, step.read_between);
+        shown += step.shown ? 1 : 0;
+        unchanged += step.shown ? 0 : 1;
+        ASSERT_EQ(kept.shown.size(), shown) << "box at " << step.box_x;
+        ASSERT_EQ(kept.unchanged, unchanged);
+        const std::vector<Pixel>& last = kept.shown.back();
+        EXPECT_EQ(at(last, step.box_x, 50), frame_pixel(0x00ff00));
+        EXPECT_EQ(at(last, step.box_x - 1, 50), frame_pixel(0x000010));
+        EXPECT_EQ(at(last, 300, 200), frame_pixel(sprite));
+        EXPECT_EQ(screen->pixel(step.box_x + 20, 50), 0x000010u) << "the frame in the buffer is the one shown";
+    }
+}
+
+TEST(PortableBackend, FramesThatDoNotCoverTheScreenAreAlwaysShown) {
+    KeptFrames kept;
+    auto screen = open_test_screen(kept);
+    for (int i = 0; i < 3; ++i) {
+        screen->draw_box(10, 10, 5, 5, 0xffffff);  // over whatever the frame held
+        screen->flip();
+    }
+    EXPECT_EQ(kept.shown.size(), 3u);
+    EXPECT_EQ(kept.unchanged, 0);
 }
 
 TEST(PortableBackend, InputComesFromTheDisplay) {

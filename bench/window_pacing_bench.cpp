@@ -1,0 +1,147 @@
+// The window as the player feels it, paced to 60 frames per second: the
+// interval between frames shown (median, p99, the longest, how many over
+// 18 ms), the first playing frames of a fresh screen, and the processor time
+// the process takes while it runs (percent of one core). Skipped without a
+// display. Full screen at the display's size with OMBRAST_BENCH_FULLSCREEN=1
+// (under Xvfb the screen's size is xvfb-run's -s "-screen 0 WxHx24"); the run
+// is OMBRAST_BENCH_FRAMES frames long (1800 unless set).
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scenes.hpp"
+#include "state/game.hpp"
+
+namespace ombrast::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+int run_frames() {
+    const char* v = std::getenv("OMBRAST_BENCH_FRAMES");
+    const int n = v != nullptr ? std::atoi(v) : 0;
+    return n > 0 ? n : 1800;
+}
+
+bool has_display() {
+    const char* d = std::getenv("DISPLAY");
+    return d != nullptr && *d != 0;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+void report_intervals(benchmark::State& state, const std::vector<double>& intervals) {
+    state.counters["median_ms"] = percentile(intervals, 0.5);
+    state.counters["p99_ms"] = percentile(intervals, 0.99);
+    state.counters["max_ms"] = percentile(intervals, 1.0);
+    state.counters["over_18ms"] = static_cast<double>(
+        std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 18.0; }));
+}
+
+// paused: the scene's game is paused first (the frozen picture under its veil).
+void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paused) {
+    if (!has_display()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Scene scene = make_scene(setup, false);
+    if (!scene.game) {
+        state.SkipWithError("no window");
+        return;
+    }
+    if (paused) scene.game->paused = true;
+    scene.screen->set_frame_rate(60);
+    const int frames = run_frames();
+    std::vector<double> intervals;
+    intervals.reserve(static_cast<std::size_t>(frames));
+    for (auto _ : state) {
+        intervals.clear();
+        scene.step();  // the first paced frame starts the schedule
+        const double cpu_before = cpu_seconds();
+        const Clock::time_point start = Clock::now();
+        Clock::time_point last = start;
+        for (int i = 0; i < frames; ++i) {
+            scene.step();
+            const Clock::time_point now = Clock::now();
+            intervals.push_back(ms_between(last, now));
+            last = now;
+        }
+        const double wall = ms_between(start, last) / 1000.0;
+        state.counters["cpu_pct"] = 100.0 * (cpu_seconds() - cpu_before) / wall;
+        state.counters["fps"] = static_cast<double>(frames) / wall;
+    }
+    report_intervals(state, intervals);
+}
+
+// The first playing frames of a fresh screen, unpaced: a frame that pays for
+// memory first touched stands out against the median.
+void first_frames(benchmark::State& state, const SceneSetup& setup) {
+    if (!has_display()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        Scene scene = make_scene(setup, false, 0);
+        if (!scene.game) {
+            state.SkipWithError("no window");
+            return;
+        }
+        times.clear();
+        for (int i = 0; i < 60; ++i) {
+            const Clock::time_point t = Clock::now();
+            scene.step();
+            times.push_back(ms_between(t, Clock::now()));
+        }
+    }
+    state.counters["median_ms"] = percentile(times, 0.5);
+    state.counters["max_ms"] = percentile(times, 1.0);
+    state.counters["max/median"] = percentile(times, 1.0) / std::max(percentile(times, 0.5), 1e-6);
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const SceneSetup& setup : {SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::EndlessWave, 50},
+                                    SceneSetup{SceneKind::Menu, 0}}) {
+        benchmark::RegisterBenchmark(("FrameIntervals/" + setup.name()).c_str(),
+                                     [setup](benchmark::State& s) { paced_intervals(s, setup, false); })
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("FrameIntervals/paused_boss_phase_3", [](benchmark::State& s) {
+        paced_intervals(s, SceneSetup{SceneKind::BossPhase, 3}, true);
+    })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    for (const SceneSetup& setup : {SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::EndlessWave, 50}}) {
+        benchmark::RegisterBenchmark(("FirstFrames/" + setup.name()).c_str(),
+                                     [setup](benchmark::State& s) { first_frames(s, setup); })
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace ombrast::bench
