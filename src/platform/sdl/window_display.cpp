@@ -1,8 +1,13 @@
 // The frame in an SDL window: opening it, pacing, presenting, focus, pointer
 // confinement and the devices.
 //
-// The frame goes into one streaming texture per flip, copied to the window
-// scaled to fit with black bars (linear filtering for this one copy only).
+// Where a GPU renderer shows the window, the frame goes into one streaming
+// texture per flip, copied to the window scaled to fit with black bars
+// (linear filtering for this one copy only). Without one, SDL's software
+// scaling would cost more than the whole game: our own scaler writes the
+// picture at the window's size into the window's surface, the bars are
+// cleared only when the window's size changes, and only the picture is sent
+// to the display.
 
 #include <time.h>
 
@@ -101,6 +106,11 @@ bool WindowDisplay::open(bool windowed, std::string& error) {
         error = std::string("renderer: ") + SDL_GetError();
         return false;
     }
+    if (use_window_surface()) {
+        SDL_ShowCursor(SDL_DISABLE);
+        locate_pointer();
+        return true;
+    }
     shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
                               screen_height);
     if (shown_ == nullptr) {
@@ -113,6 +123,23 @@ bool WindowDisplay::open(bool windowed, std::string& error) {
     SDL_ShowCursor(SDL_DISABLE);
     locate_pointer();
     return true;
+}
+
+// The software renderer only scales into the window's surface; the
+// surface itself does without it, where its pixels are laid out as the frame's.
+bool WindowDisplay::use_window_surface() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                               surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
+        on_surface_ = true;
+        return true;
+    }
+    renderer_ = create_presenting_renderer(window_);  // another layout: SDL converts it as before
+    return false;
 }
 
 // Where the pointer stands when the window opens, before any motion event.
@@ -130,6 +157,7 @@ void WindowDisplay::locate_pointer() {
 // Vsync only where the display refreshes at least at the frame rate; a slower
 // display would slow the game down with it.
 void WindowDisplay::choose_vsync() {
+    if (renderer_ == nullptr) return;  // the window's surface: paced by the schedule alone
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
     const bool fast_enough = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 &&
@@ -159,8 +187,34 @@ void WindowDisplay::pace() {
     ++scheduled_frames_;
 }
 
-// One texture update and one scaled copy: the window shows the frame buffer's pixels.
 void WindowDisplay::present(const Pixel* frame, int pitch) {
+    if (on_surface_ ? present_on_surface(frame, pitch) : (present_texture(frame, pitch), true)) picture_lost_ = false;
+}
+
+// The picture scaled into the window's surface; after a change of size (or
+// when the window lost its picture) the bars too, and the whole window is sent.
+bool WindowDisplay::present_on_surface(const Pixel* frame, int pitch) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    const Box box = letterbox(surface->w, surface->h);
+    const bool whole = picture_lost_ || box.x != picture_.x || box.y != picture_.y || box.w != picture_.w ||
+                       box.h != picture_.h;
+    if (whole) {
+        picture_ = box;
+        scaler_.resize(box.w, box.h);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (whole) clear_bars(surface, picture_);
+    const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
+    Pixel* to = static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * surface_pitch + picture_.x;
+    scaler_.scale(frame, pitch, to, surface_pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect area{picture_.x, picture_.y, picture_.w, picture_.h};
+    return (whole ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &area, 1)) == 0;
+}
+
+// One texture update and one scaled copy: the window shows the frame buffer's pixels.
+void WindowDisplay::present_texture(const Pixel* frame, int pitch) {
     SDL_UpdateTexture(shown_, nullptr, frame, pitch * static_cast<int>(sizeof(Pixel)));
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, so the bars stay black
@@ -172,7 +226,6 @@ void WindowDisplay::present(const Pixel* frame, int pitch) {
     SDL_RenderCopy(renderer_, shown_, nullptr, &area);
     draw_arena_edge(box, out_w, out_h);
     SDL_RenderPresent(renderer_);
-    picture_lost_ = false;
 }
 
 bool WindowDisplay::focused() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/drawing/frame_scaler.hpp"
 #include "platform/facade/backend.hpp"
 #include "platform/facade/window_fit.hpp"
 #include "platform/sdl/controller.hpp"
@@ -58,6 +59,10 @@ public:
 private:
     void pace();
     void present(const Pixel* frame, int pitch);
+    bool present_on_surface(const Pixel* frame, int pitch);
+    void present_texture(const Pixel* frame, int pitch);
+    bool use_window_surface();
+    void clear_bars(SDL_Surface* surface, const Box& shown);
     void handle_event(const SDL_Event& event);
     InputFrame device_frame();
     void update_grab();
@@ -76,6 +81,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // the window's, showing the frame
     SDL_Texture* shown_ = nullptr;      // streaming texture the frame is copied into
+    // Without a GPU the renderer is left out: our own scaler writes the
+    // picture at the window's size straight into the window's surface.
+    bool on_surface_ = false;
+    FrameScaler scaler_;
+    Box picture_{};                     // where the picture lies in the window's surface
 
     // pacing: frame n of the schedule is due at schedule_start_ + n / fps seconds
     int frame_rate_ = 0;                // 0: never paced

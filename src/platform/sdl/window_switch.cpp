@@ -110,8 +110,21 @@ void WindowDisplay::keep_figure() {
     if (focused() && !buttons_down()) SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
-// Only in full screen, only where there are bars: a window's bars are the
-// player's own choice of size. Drawn on the window, never into the picture.
+// The bars of the window's surface, black, with the arena's edge: only in
+// full screen, only where there are bars (a window's bars are the player's
+// own choice of size). Drawn on the window, never into the picture.
+void WindowDisplay::clear_bars(SDL_Surface* surface, const Box& shown) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (!fullscreen_ || (shown.w >= surface->w && shown.h >= surface->h)) return;
+    const Uint32 grey = SDL_MapRGB(surface->format, edge_grey, edge_grey, edge_grey);
+    const SDL_Rect sides[] = {{shown.x - 1, shown.y - 1, shown.w + 2, 1},
+                              {shown.x - 1, shown.y + shown.h, shown.w + 2, 1},
+                              {shown.x - 1, shown.y, 1, shown.h},
+                              {shown.x + shown.w, shown.y, 1, shown.h}};
+    for (const SDL_Rect& side : sides) SDL_FillRect(surface, &side, grey);  // clipped to the surface
+}
+
+// The same edge drawn by the renderer.
 void WindowDisplay::draw_arena_edge(const Box& shown, int out_w, int out_h) {
     if (!fullscreen_ || (shown.w >= out_w && shown.h >= out_h)) return;
     SDL_SetRenderDrawColor(renderer_, edge_grey, edge_grey, edge_grey, 255);
