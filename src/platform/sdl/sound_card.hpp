@@ -12,4 +12,16 @@ namespace ombrast::platform::sdl {
 // fault, the game is silent then and says nothing.
 std::unique_ptr<SoundCard> open_sound_card();
 
+// How late the mix is heard: at each block played, what the queue held
+// before it plus the device's own buffer, in milliseconds.
+struct SoundQueueFigures {
+    int blocks = 0;           // blocks played
+    double median_ms = 0, p99_ms = 0, max_ms = 0;
+    int underruns = 0;        // the queue was found empty (after the first block)
+    int dropped_blocks = 0;   // blocks left out: only when the card stopped taking sound
+    double card_clock = 0;    // samples the card took per second, over the nominal 44 100
+};
+// The figures of a card open_sound_card made; all zero for any other.
+SoundQueueFigures sound_queue_figures(const SoundCard& card);
+
 }  // namespace ombrast::platform::sdl

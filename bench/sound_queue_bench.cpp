@@ -1,0 +1,62 @@
+// The sound card's queue as the game feeds it: one block of the mix every
+// 1/60 s on the game's own clock (an absolute sleep to each frame's tick),
+// for OMBRAST_BENCH_SOUND_SECONDS seconds (60 unless set). Prints how late a
+// block is heard (the queue before it plus the device's buffer), the
+// underruns and the blocks left out. Skipped without a sound card; under
+// SDL_AUDIODRIVER=dummy the "card" plays by SDL's own sleeps, whose clock is
+// not the game's, so a drift between the two shows as well.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstdlib>
+
+#include "platform/sdl/sound_card.hpp"
+
+namespace ombrast::bench {
+namespace {
+
+constexpr long long ns_per_s = 1'000'000'000;
+
+long long now_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * ns_per_s + t.tv_nsec;
+}
+
+void sleep_until(long long ns) {
+    const timespec t{static_cast<time_t>(ns / ns_per_s), static_cast<long>(ns % ns_per_s)};
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+}
+
+void sound_queue(benchmark::State& state) {
+    const char* v = std::getenv("OMBRAST_BENCH_SOUND_SECONDS");
+    const int seconds = v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 60;
+    std::unique_ptr<platform::SoundCard> card = platform::sdl::open_sound_card();
+    if (!card) {
+        state.SkipWithError("no sound card");
+        return;
+    }
+    platform::Mixer::Block block{};
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
+    for (auto _ : state) {
+        const long long start = now_ns();
+        for (long long frame = 0; frame < 60LL * seconds; ++frame) {
+            sleep_until(start + frame * ns_per_s / 60);
+            card->play(block);
+        }
+    }
+    const platform::sdl::SoundQueueFigures f = platform::sdl::sound_queue_figures(*card);
+    state.counters["blocks"] = f.blocks;
+    state.counters["median_ms"] = f.median_ms;
+    state.counters["p99_ms"] = f.p99_ms;
+    state.counters["max_ms"] = f.max_ms;
+    state.counters["underruns"] = f.underruns;
+    state.counters["dropped"] = f.dropped_blocks;
+    state.counters["card_clock"] = f.card_clock;
+}
+
+BENCHMARK(sound_queue)->Name("SoundQueue")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ombrast::bench
