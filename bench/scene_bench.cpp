@@ -2,7 +2,10 @@
 // the game's whole headless frame (game_ms: playing and composing as it
 // draws), the simulation alone (the same frame with composing switched off,
 // in a twin of the scene that records nothing), our drawing of the frame's
-// draw list, the same list through SDL's software renderer, the pixel floor
+// draw list, the same list through SDL's software renderer (sdl_ms: a
+// texture per image with modulated alpha, the calls the game once made;
+// sdl_alpha_ms: textures prepared per alpha, as a careful SDL user would;
+// ours/sdl is against the faster of the two), the pixel floor
 // (as many pixels blended by one loop over contiguous memory), heap
 // allocations per frame, and the window's present (only where there is a
 // display). Times are milliseconds per frame, taken warm as the game runs:
@@ -116,6 +119,7 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     std::array<platform::DrawList, run_frames> lists;
     impl.set_compose(false);
     SdlReference reference;
+    SdlReference per_alpha(SdlReference::Textures::per_alpha);
     // laid out as the game's own frame, in the same memory
     platform::LargeBuffer<Pixel> frame(static_cast<std::size_t>(platform::frame_pitch) * 768, platform::opaque_black);
     const platform::Target target{frame.data(), 1024, 768, 0, 768, platform::frame_pitch};
@@ -124,7 +128,7 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     platform::Screen* window = window_screen();
     platform::BandPool bands(static_cast<int>(state.range(0)));
 
-    double game = 0, sim = 0, ours = 0, sdl = 0, floor = 0, present = 0;
+    double game = 0, sim = 0, ours = 0, sdl = 0, sdl_alpha = 0, floor = 0, present = 0;
     for (platform::DrawList& list : lists) {
         impl.recording = &list;
         scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
@@ -169,6 +173,10 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
         t = Clock::now();
         for (int i = untimed_frames; i < run_frames; ++i) reference.replay(lists[static_cast<std::size_t>(i)]);
         sdl += ms_since(t);
+        for (int i = 0; i < untimed_frames; ++i) per_alpha.replay(lists[static_cast<std::size_t>(i)]);
+        t = Clock::now();
+        for (int i = untimed_frames; i < run_frames; ++i) per_alpha.replay(lists[static_cast<std::size_t>(i)]);
+        sdl_alpha += ms_since(t);
         long long pixels = 0;
         for (int i = untimed_frames; i < run_frames; ++i) pixels += blended_pixels(lists[static_cast<std::size_t>(i)]);
         blend_floor(floor_frame, source, pixels / timed_frames);
@@ -193,7 +201,8 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     state.counters["ours_ms"] = ours / frames;
     state.counters["sdl_ms"] = sdl / frames;
     state.counters["floor_ms"] = floor / frames;
-    state.counters["ours/sdl"] = ours / sdl;
+    state.counters["sdl_alpha_ms"] = sdl_alpha / frames;
+    state.counters["ours/sdl"] = ours / std::min(sdl, sdl_alpha);
     state.counters["ours/floor"] = floor > 0 ? ours / floor : 0;
     state.counters["game_ms"] = game / frames;
     state.counters["frame/16.7"] = game / frames / frame_ms;

@@ -1,12 +1,16 @@
 #include "sdl_reference.hpp"
 
+#include <algorithm>
+
 namespace ombrast::bench {
 
 using platform::DrawCommand;
 
-SdlReference::SdlReference() {
+SdlReference::SdlReference(Textures textures) : mode_(textures) {
+    if (mode_ == Textures::per_alpha) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (mode_ == Textures::per_alpha) SDL_SetHint(SDL_HINT_RENDER_BATCHING, nullptr);
 }
 
 SdlReference::~SdlReference() {
@@ -15,9 +19,23 @@ SdlReference::~SdlReference() {
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
 
-// One texture per source image, uploaded again when its pixels changed.
-SDL_Texture* SdlReference::texture_for(const DrawCommand& c) {
-    Cached& cached = textures_[c.src.pixels];
+void SdlReference::upload(SDL_Texture* texture, const DrawCommand& c, int alpha) {
+    if (alpha >= 255) {
+        SDL_UpdateTexture(texture, nullptr, c.src.pixels, c.src.width * 4);
+        return;
+    }
+    faded_.assign(c.src.pixels, c.src.pixels + static_cast<std::size_t>(c.src.width) * c.src.height);
+    for (platform::Pixel& p : faded_) {
+        const unsigned a = ((p >> 24) * static_cast<unsigned>(alpha) + 127) / 255;
+        p = (p & 0x00ffffffu) | (a << 24);
+    }
+    SDL_UpdateTexture(texture, nullptr, faded_.data(), c.src.width * 4);
+}
+
+// One texture per source image (and alpha), uploaded again when its pixels changed.
+SDL_Texture* SdlReference::texture_for(const DrawCommand& c, int alpha) {
+    const auto key = reinterpret_cast<std::uintptr_t>(c.src.pixels) * 256 + static_cast<std::uintptr_t>(alpha);
+    Cached& cached = textures_[key];
     int w = 0;
     int h = 0;
     if (cached.texture != nullptr) SDL_QueryTexture(cached.texture, nullptr, nullptr, &w, &h);
@@ -29,7 +47,7 @@ SDL_Texture* SdlReference::texture_for(const DrawCommand& c) {
         cached.version = 0;
     }
     if (cached.version != c.version) {
-        SDL_UpdateTexture(cached.texture, nullptr, c.src.pixels, c.src.width * 4);
+        upload(cached.texture, c, alpha);
         cached.version = c.version;
     }
     return cached.texture;
@@ -66,10 +84,12 @@ void SdlReference::replay(const platform::DrawList& list) {
             case DrawCommand::Kind::blend:
             case DrawCommand::Kind::text:
             case DrawCommand::Kind::turned: {
-                SDL_Texture* t = texture_for(c);
+                const int alpha = c.kind == DrawCommand::Kind::copy ? 255 : std::clamp(c.alpha, 0, 255);
+                const bool prepared = mode_ == Textures::per_alpha;
+                SDL_Texture* t = texture_for(c, prepared ? alpha : 255);
                 if (t == nullptr) break;
                 SDL_SetTextureBlendMode(t, c.kind == DrawCommand::Kind::copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_SetTextureAlphaMod(t, static_cast<Uint8>(c.kind == DrawCommand::Kind::copy ? 255 : c.alpha));
+                SDL_SetTextureAlphaMod(t, static_cast<Uint8>(prepared ? 255 : alpha));
                 if (c.kind == DrawCommand::Kind::turned) {
                     SDL_RenderCopyEx(renderer_, t, &part, &dst, c.degrees, nullptr, SDL_FLIP_NONE);
                 } else {

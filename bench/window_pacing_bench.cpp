@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +96,38 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
     report_intervals(state, intervals);
 }
 
+// The machine's own floor: the same 60 Hz schedule with nothing in it but an
+// absolute sleep and the same short spin as the window's. On a shared,
+// loaded machine its late wake-ups bound what any frame can do.
+void bare_schedule(benchmark::State& state) {
+    constexpr long long ns_per_s = 1'000'000'000;
+    constexpr long long spin_ns = 200'000;
+    const auto ns = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<long long>(t.tv_sec) * ns_per_s + t.tv_nsec;
+    };
+    const int frames = run_frames();
+    std::vector<double> intervals;
+    intervals.reserve(static_cast<std::size_t>(frames));
+    for (auto _ : state) {
+        const long long start = ns();
+        long long last = start;
+        for (int n = 1; n <= frames; ++n) {
+            const long long due = start + n * ns_per_s / 60;
+            const long long wake = due - spin_ns;
+            const timespec t{static_cast<time_t>(wake / ns_per_s), static_cast<long>(wake % ns_per_s)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+            while (ns() < due) {
+            }
+            const long long now = ns();
+            intervals.push_back(static_cast<double>(now - last) / 1e6);
+            last = now;
+        }
+    }
+    report_intervals(state, intervals);
+}
+
 // The first playing frames of a fresh screen, unpaced: a frame that pays for
 // memory first touched stands out against the median.
 void first_frames(benchmark::State& state, const SceneSetup& setup) {
@@ -133,6 +166,10 @@ void first_frames(benchmark::State& state, const SceneSetup& setup) {
     benchmark::RegisterBenchmark("FrameIntervals/paused_boss_phase_3", [](benchmark::State& s) {
         paced_intervals(s, SceneSetup{SceneKind::BossPhase, 3}, true);
     })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FrameIntervals/bare_schedule", bare_schedule)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     for (const SceneSetup& setup : {SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::EndlessWave, 50}}) {
         benchmark::RegisterBenchmark(("FirstFrames/" + setup.name()).c_str(),
                                      [setup](benchmark::State& s) { first_frames(s, setup); })
