@@ -16,8 +16,10 @@ constexpr int frame_bytes = 4;  // one stereo sample of 16 bits a channel
 // The device's own buffer: 441 samples are 10 ms at 44 100 Hz.
 constexpr int device_samples = 441;
 // Past this a card's clock is further off than resampling follows (or it
-// takes no sound at all): a block is left out rather than let the delay grow.
-constexpr Uint32 runaway_samples = 6 * samples_per_frame;
+// takes no sound at all): a block is left out rather than let the delay
+// grow. How often that happens depends on the drift alone, so the mark is
+// low (67 ms), yet above what a few frames shown at once after a stall add.
+constexpr Uint32 runaway_samples = 4 * samples_per_frame;
 
 using Resampled = std::array<std::int16_t, 2 * (samples_per_frame + QueueSteering::most_change)>;
 
