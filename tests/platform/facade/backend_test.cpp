@@ -143,7 +143,9 @@ TEST(PortableBackend, AStillFrameIsOnlyPacedAndAnyChangeIsShown) {
     const auto frame = [&](int box_x, bool read_between) {
         screen->clear(0x000010);
         screen->draw_box(box_x, 50, 20, 10, 0x00ff00);
-        if (read_between) EXPECT_EQ(screen->pixel(box_x, 50), 0x00ff00u);
+        if (read_between) {
+            EXPECT_EQ(screen->pixel(box_x, 50), 0x00ff00u);
+        }
         screen->sprite_draw(3, 300, 200);
         screen->flip();
     };
