@@ -37,12 +37,39 @@ std::optional<int> whole_number(std::string_view s, int low, int high) {
     return v;
 }
 
+// A plain decimal such as -0.7 or 500: a sign, digits, a point and digits.
+// Read digit by digit rather than by the library, which not every C++
+// library the game is built with can do for floats.
+std::optional<double> plain_decimal(std::string_view s) {
+    constexpr std::size_t max_digits = 15;  // every such number is exact in a double
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const std::size_t point = s.find('.');
+    const std::string_view whole = s.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : s.substr(point + 1);
+    if (whole.size() + fraction.size() == 0 || whole.size() + fraction.size() > max_digits) return std::nullopt;
+    double digits = 0;
+    double scale = 1;
+    for (const char c : whole) {
+        if (c < '0' || c > '9') return std::nullopt;
+        digits = digits * 10 + (c - '0');
+    }
+    for (const char c : fraction) {
+        if (c < '0' || c > '9') return std::nullopt;
+        digits = digits * 10 + (c - '0');
+        scale *= 10;
+    }
+    const double v = digits / scale;
+    return negative ? -v : v;
+}
+
 std::optional<float> real_number(std::string_view s, float low, float high) {
-    float v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    // The comparisons also turn away NaN.
-    if (ec != std::errc{} || end != s.data() + s.size() || !(v >= low && v <= high)) return std::nullopt;
-    return v;
+    const std::optional<double> v = plain_decimal(s);
+    if (!v || *v < low || *v > high) return std::nullopt;
+    return static_cast<float>(*v);
 }
 
 std::optional<MusicWave> wave_named(std::string_view s) {
