@@ -1,12 +1,14 @@
 #include "state/angles.hpp"
 
+#include "platform/base/portable_math.hpp"
+#include "state/angle_values.hpp"
+
 #include <cmath>
 #include <limits>
 
 namespace ombrast {
 namespace {
 
-constexpr double degrees_per_radian = 57.29577951308232;
 constexpr float degrees_per_radian_single = 57.2957763671875f;
 
 }  // namespace
@@ -14,9 +16,8 @@ constexpr float degrees_per_radian_single = 57.2957763671875f;
 AngleTables build_angle_tables() {
     AngleTables t;
     for (int i = 0; i <= 360; ++i) {
-        const double r = i / degrees_per_radian;
-        t.sin_table[i] = std::sin(r);
-        t.cos_table[i] = std::cos(r);
+        t.sin_table[i] = angle_values::sin_of_degrees[static_cast<std::size_t>(i)];
+        t.cos_table[i] = angle_values::cos_of_degrees[static_cast<std::size_t>(i)];
     }
     return t;
 }
@@ -33,7 +34,7 @@ float direction_deg(float x1, float y1, float x2, float y2) {
     float ratio = dy / d;
     if (ratio > 1.0f) ratio = 1.0f;
     if (ratio < -1.0f) ratio = -1.0f;
-    float theta = std::acos(ratio) * degrees_per_radian_single;
+    float theta = platform::math::acos(ratio) * degrees_per_radian_single;
     if (x2 > x1) theta = 360.0f - theta;
     return theta + 180.0f;
 }

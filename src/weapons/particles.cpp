@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/base/portable_math.hpp"
 #include "state/angles.hpp"
 
 namespace ombrast {
@@ -91,8 +92,8 @@ void emit_ring_explosion(Game& game, double x, double y) {
         for (int i = 1; i <= n; ++i) {
             // Exact angles, not the tables: the last spark sits straight above at 360.
             const double a = (360.0 / n) * i / degrees_per_radian;
-            const double s = std::sin(a);
-            const double c = std::cos(a);
+            const double s = platform::math::sin(a);
+            const double c = platform::math::cos(a);
             Particle& p = game.particles.add();
             p.x = x + s * r;
             p.y = y - c * r;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/base/portable_math.hpp"
 #include "platform/drawing/pixel_loops.hpp"
 
 namespace ombrast::platform {
@@ -21,8 +22,8 @@ struct TurnTable {
     TurnTable() {
         for (int d = 0; d < 360; ++d) {
             const double r = d * (3.14159265358979323846 / 180.0);
-            sin[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(std::lround(std::sin(r) * 65536.0));
-            cos[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(std::lround(std::cos(r) * 65536.0));
+            sin[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(std::lround(math::sin(r) * 65536.0));
+            cos[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(std::lround(math::cos(r) * 65536.0));
         }
     }
 };
