@@ -212,7 +212,7 @@ __attribute__((target("avx2"))) void blend_disc_avx2(const Target& t, const std:
 }  // namespace
 
 // Sparks, nine in ten of all draws, are this wide.
-constexpr int spark_width = 10;
+[[maybe_unused]] constexpr int spark_width = 10;  // unused where there is no AVX2 (the browser)
 
 namespace {
 

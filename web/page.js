@@ -1,0 +1,122 @@
+// The page around the game: loading, the click that starts play (and unlocks
+// sound), presenting frames, full screen, sound through an audio worklet,
+// downloads of screenshots and the notice when storage is refused.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
+  const start = document.getElementById('start');
+  const notice = document.getElementById('notice');
+  const progress = document.getElementById('progress');
+
+  // Sound: a worklet keeps a small ring of samples (at most about 50 ms).
+  const sound = { context: null, node: null, heard: 0, played: 0 };
+
+  function startSound() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      sound.context = new Context({ sampleRate: 44100, latencyHint: 'interactive' });
+    } catch (refused) {
+      return;  // the game plays silently
+    }
+    sound.context.audioWorklet.addModule('sound_worklet.js').then(() => {
+      sound.node = new AudioWorkletNode(sound.context, 'ombrast-sound', { outputChannelCount: [2] });
+      sound.node.port.onmessage = (message) => {
+        sound.heard = message.data.heard;
+        sound.played = message.data.played;
+      };
+      sound.node.connect(sound.context.destination);
+    }).catch(() => { sound.node = null; });
+    sound.context.resume().catch(() => {});
+  }
+
+  const page = {
+    playing: false,
+    frames: 0,
+    workMs: [],  // the last game frames' work, milliseconds
+    workStart: performance.now(),
+    sound,
+
+    present(rgba, width, height) {
+      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    },
+
+    // The game has composed and shown a frame; its work began when the
+    // browser last handed the game its turn.
+    frameDone() {
+      const now = performance.now();
+      this.frames += 1;
+      this.workMs.push(now - this.workStart);
+      if (this.workMs.length > 2400) this.workMs.splice(0, 1200);
+      this.workStart = now;
+    },
+
+    playBlock(samples) {
+      if (!sound.node || sound.context.state !== 'running') return;
+      const block = new Float32Array(samples.length);
+      for (let i = 0; i < samples.length; i += 1) block[i] = samples[i] / 32768;
+      sound.node.port.postMessage(block, [block.buffer]);
+    },
+
+    toggleFullscreen() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+      } else {
+        document.documentElement.requestFullscreen().catch(() => {});
+      }
+    },
+
+    storageRefused() {
+      notice.textContent = 'Dieser Browser erlaubt hier keinen Speicher: die Punkte werden nicht aufbewahrt.';
+      notice.hidden = false;
+    },
+
+    offerDownload(name, bytes) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    },
+  };
+
+  start.addEventListener('click', () => {
+    start.hidden = true;
+    page.playing = true;
+    startSound();
+    canvas.focus();
+  });
+  document.getElementById('fullscreen').addEventListener('click', (event) => {
+    event.stopPropagation();
+    page.toggleFullscreen();
+    canvas.focus();
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // The game's resume after each wait for an animation frame starts its work.
+  const wait = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => wait((time) => {
+    page.workStart = performance.now();
+    callback(time);
+  });
+
+  window.Module = {
+    canvas,
+    ombrastPage: page,
+    print: (line) => console.log(line),
+    printErr: (line) => console.log(line),
+    setStatus(text) {
+      const parts = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (parts) progress.style.width = (100 * Number(parts[1]) / Number(parts[2])) + '%';
+    },
+    onRuntimeInitialized() {
+      document.getElementById('loading').hidden = true;
+      start.hidden = false;
+    },
+  };
+})();
