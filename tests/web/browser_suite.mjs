@@ -1,0 +1,260 @@
+// The browser suite: the real page of build/web/ in Debian's headless
+// Chromium, driven with real mouse and key events through puppeteer-core.
+//
+//   node tests/web/browser_suite.mjs BUILD_WEB_DIR [SHOTS_DIR]
+//
+// Exit code 0 when every check holds, 1 when one fails, 77 (skipped) only
+// when there is no Chromium to run. SHOTS_DIR, if given, receives the
+// screenshots of the page.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { serve } from './static_server.mjs';
+
+const [webDir, shotsDir] = process.argv.slice(2);
+if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) {
+  console.error('usage: browser_suite.mjs BUILD_WEB_DIR [SHOTS_DIR] (build it with scripts/web.sh)');
+  process.exit(2);
+}
+
+function findChromium() {
+  if (process.env.OMBRAST_CHROMIUM) return process.env.OMBRAST_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch (missing) { /* next */ }
+  }
+  return '';
+}
+
+const chromium = findChromium();
+if (!chromium) {
+  console.log('SKIPPED: no Chromium on PATH (install Debian\'s chromium, or set OMBRAST_CHROMIUM)');
+  process.exit(77);
+}
+const puppeteer = (await import('puppeteer-core')).default;
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const server = await serve(webDir);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-chromium-'));
+const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-downloads-'));
+// Chromium refuses to start as root with its sandbox; only then is it turned off.
+const asRoot = process.getuid?.() === 0;
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--window-size=1024,768',
+    ...(asRoot ? ['--no-sandbox'] : [])],
+  defaultViewport: { width: 1024, height: 768 },
+});
+
+// Downloads (the screenshots F12 offers) land in a folder of the suite's own.
+const cdp = await browser.target().createCDPSession();
+await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+
+const problems = [];
+const said = [];  // what the game printed
+async function openPage() {
+  const page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn') problems.push(`${message.type()}: ${message.text()}`);
+    else said.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  return page;
+}
+
+async function shot(page, name) {
+  if (!shotsDir) return;
+  fs.mkdirSync(shotsDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotsDir, `${name}.png`) });
+}
+
+const frames = (page) => page.evaluate(() => Module.ombrastPage.frames);
+async function waitFrames(page, count) {
+  const target = (await frames(page)) + count;
+  await page.waitForFunction((n) => Module.ombrastPage.frames >= n, { timeout: 20000 }, target);
+}
+
+// A hash of the canvas's pixels in a region of the picture.
+const pictureHash = (page, x = 0, y = 0, w = 1024, h = 768) => page.evaluate((x, y, w, h) => {
+  const data = document.getElementById('canvas').getContext('2d').getImageData(x, y, w, h).data;
+  let hash = 2166136261;
+  for (let i = 0; i < data.length; i += 1) hash = Math.imul(hash ^ data[i], 16777619) >>> 0;
+  return hash;
+}, x, y, w, h);
+
+// A key held for a few frames, as a player's finger does.
+async function tap(page, key) {
+  await page.keyboard.down(key);
+  await waitFrames(page, 3);
+  await page.keyboard.up(key);
+  await waitFrames(page, 3);
+}
+
+async function click(page, x, y) {
+  await page.mouse.move(x, y);
+  await waitFrames(page, 2);
+  await page.mouse.down();
+  await waitFrames(page, 3);
+  await page.mouse.up();
+  await waitFrames(page, 3);
+}
+
+// The bytes of a finished download; empty when none came within 5 s.
+async function downloaded(name) {
+  const file = path.join(downloads, name);
+  for (let i = 0; i < 50; i += 1) {
+    if (fs.existsSync(file) && !fs.existsSync(`${file}.crdownload`)) {
+      const bytes = fs.readFileSync(file);
+      if (bytes.length > 0) return bytes;
+    }
+    await sleep(100);
+  }
+  return Buffer.alloc(0);
+}
+
+async function startPlay(page) {
+  const loadStart = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  await page.waitForFunction(() => Module.ombrastPage.frames > 0, { timeout: 20000 });
+  const firstFrameMs = Date.now() - loadStart;
+  await page.click('#start');
+  await waitFrames(page, 10);
+  return firstFrameMs;
+}
+
+const tile01 = { x: 180, y: 60 };  // the second tile of the menu's first row
+
+try {
+  // The page loads, shows the click-to-play screen, then the menu.
+  let page = await openPage();
+  const started = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  await page.waitForFunction(() => Module.ombrastPage.frames > 0, { timeout: 20000 });
+  console.log(`     first frame ${Date.now() - started} ms after the page was asked for`);
+  check(await page.title() === 'Ombrast', 'the page is titled Ombrast');
+  await shot(page, 'click_to_play_1024x768');
+  await page.click('#start');
+  await waitFrames(page, 20);
+  await shot(page, 'menu_1024x768');
+  const menuTop = await pictureHash(page, 0, 0, 700, 100);
+  check(menuTop !== 0, 'the menu is drawn');
+
+  // Sound: the click unlocked the audio context; a tile's click is heard.
+  await click(page, tile01.x, tile01.y);
+  await sleep(600);
+  const audio = await page.evaluate(() => ({
+    state: Module.ombrastPage.sound.context && Module.ombrastPage.sound.context.state,
+    heard: Module.ombrastPage.sound.heard,
+  }));
+  check(audio.state === 'running', `the audio context runs after the first click (${audio.state})`);
+  check(audio.heard > 0, `the worklet played non-silent samples (${audio.heard})`);
+
+  // A second click on the selected tile starts the game.
+  const menuFrame = await pictureHash(page);
+  await click(page, tile01.x, tile01.y);
+  await waitFrames(page, 60);
+  check(await pictureHash(page) !== menuFrame, 'clicking tile 01 twice starts a game');
+  await page.mouse.move(512, 600);
+  await page.mouse.down();
+  await waitFrames(page, 40);
+  await shot(page, 'game_ball_1024x768');
+  await page.mouse.up();
+  await waitFrames(page, 90);
+  await shot(page, 'game_1024x768');
+
+  // F12 offers the frame as a PNG download.
+  await tap(page, 'F12');
+  const png = await downloaded('Screen_0.png');
+  check(png.length > 24 && png.readUInt32BE(16) === 1024 && png.readUInt32BE(20) === 768,
+    `F12 gives a 1024x768 PNG download named Screen_0.png (${fs.readdirSync(downloads).join(', ') || 'none'}; ${said.join(' ')})`);
+
+  // P pauses; hiding the page holds the game still as losing focus does.
+  await tap(page, 'KeyP');
+  await waitFrames(page, 10);
+  await shot(page, 'pause_1024x768');
+  await tap(page, 'KeyP');
+  await waitFrames(page, 10);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFrames(page, 5);
+  const hiddenA = await pictureHash(page);
+  await waitFrames(page, 30);
+  const hiddenB = await pictureHash(page);
+  check(hiddenA === hiddenB, 'a hidden page holds the game still');
+  await page.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFrames(page, 30);
+  check(await pictureHash(page) !== hiddenB, 'the game goes on when the page is shown again');
+
+  // Another window size: the picture letterboxed 4:3.
+  await page.setViewport({ width: 1280, height: 720 });
+  await waitFrames(page, 10);
+  await shot(page, 'game_1280x720');
+  await tap(page, 'KeyP');
+  await waitFrames(page, 10);
+  await shot(page, 'pause_1280x720');
+  await tap(page, 'Escape');
+  await waitFrames(page, 10);
+  await shot(page, 'menu_1280x720');
+
+  // The player's files outlive a reload: the next screenshot is number 1.
+  await page.close();
+  page = await openPage();
+  await page.setViewport({ width: 1280, height: 720 });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  await shot(page, 'click_to_play_1280x720');
+  await page.click('#start');
+  await waitFrames(page, 10);
+  await page.setViewport({ width: 1024, height: 768 });
+  await waitFrames(page, 5);
+  await click(page, tile01.x, tile01.y);
+  await click(page, tile01.x, tile01.y);
+  await waitFrames(page, 30);
+  await tap(page, 'F12');
+  check((await downloaded('Screen_1.png')).length > 0,
+    `after a reload the player's files are still there: Screen_1.png comes next (${fs.readdirSync(downloads).join(', ')})`);
+
+  // The frames' work: none near the 16.7 ms of a frame.
+  const work = await page.evaluate(() => Module.ombrastPage.workMs.slice(60));
+  work.sort((a, b) => a - b);
+  if (work.length > 0) {
+    console.log(`     frame work: median ${work[Math.floor(work.length / 2)].toFixed(2)} ms, ` +
+      `max ${work[work.length - 1].toFixed(2)} ms over ${work.length} frames`);
+  }
+  await page.close();
+  check(problems.length === 0, `no console errors or warnings${problems.length ? ': ' + problems.join(' | ') : ''}`);
+} catch (error) {
+  check(false, `the suite ran through (${error.message})`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+  fs.rmSync(downloads, { recursive: true, force: true });
+}
+if (failures.length > 0) {
+  console.log(`${failures.length} check(s) failed`);
+  process.exit(1);
+}
+console.log('browser suite passed');
