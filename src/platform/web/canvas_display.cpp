@@ -92,12 +92,10 @@ void CanvasDisplay::show(const Pixel* frame, int pitch) {
     }
     page_present(rgba_.data(), screen_width, screen_height);
     page_frame_done();
-    clock_.shown(emscripten_get_now());
-    if (++in_a_row_ < most_in_a_row && clock_.due(emscripten_get_now())) return;  // catching up
+    if (clock_.shown(emscripten_get_now())) return;  // catching up
     do {
         page_next_animation_frame();
-    } while (!clock_.due(emscripten_get_now()));
-    in_a_row_ = 0;
+    } while (!clock_.tick(emscripten_get_now()));
 }
 
 bool CanvasDisplay::key(int type, const EmscriptenKeyboardEvent& event) {

@@ -48,9 +48,6 @@ private:
     void forget_devices();
 
     FrameClock clock_;
-    // Game frames run back to back to catch up before the browser gets a turn.
-    static constexpr int most_in_a_row = 4;
-    int in_a_row_ = 0;
     std::vector<std::uint8_t> rgba_;  // the frame in the canvas's byte order
 
     bool focused_ = true;

@@ -22,18 +22,32 @@ public:
     // Further behind than this and the time in between is dropped.
     static constexpr double drop_after_ms = 6 * period_ms;
 
+    // Game frames run back to back to catch up before the browser gets a turn.
+    static constexpr int most_in_a_row = 4;
+
     // A game frame was shown at now_ms: the next one is due a period later.
-    void shown(double now_ms) {
+    // True when it may run at once (the game is catching up), false when the
+    // display's next tick is to be waited for.
+    bool shown(double now_ms) {
         due_ms_ = started_ ? due_ms_ + period_ms : now_ms + period_ms;
         started_ = true;
         if (now_ms > due_ms_ + drop_after_ms) due_ms_ = now_ms + period_ms;
+        ++in_a_row_;
+        return in_a_row_ < most_in_a_row && due(now_ms);
     }
 
-    // Whether the next game frame may run at now_ms.
-    bool due(double now_ms) const { return now_ms >= due_ms_ - early_ms; }
+    // A tick of the display (an animation frame) at now_ms: whether the next
+    // game frame runs now.
+    bool tick(double now_ms) {
+        in_a_row_ = 0;
+        return due(now_ms);
+    }
 
 private:
+    bool due(double now_ms) const { return now_ms >= due_ms_ - early_ms; }
+
     double due_ms_ = 0;
+    int in_a_row_ = 0;
     bool started_ = false;
 };
 
