@@ -78,4 +78,5 @@ add_custom_target(page_files ALL DEPENDS ${OMBRAST_PAGE_COPIES} ${OMBRAST_PAGE}/
 # games and prints their digests beside the recorded ones (web/replay_check.cpp).
 add_executable(ombrast_replay_check ${CMAKE_SOURCE_DIR}/web/replay_check.cpp)
 target_link_libraries(ombrast_replay_check PRIVATE ombrast_web_core)
-target_link_options(ombrast_replay_check PRIVATE ${OMBRAST_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1)
+# One file: Node then needs no fetch of the .wasm (which Node 20 would try as a URL).
+target_link_options(ombrast_replay_check PRIVATE ${OMBRAST_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the release build, the hardened
-# package build and its Debian package, then the whole suite again built with AddressSanitizer and
+# package build and its Debian package, the browser build (its replays and the
+# page in headless Chromium), then the whole suite again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (leaks checked), then every fuzz target for a
 # bounded time.
 set -euo pipefail
@@ -17,6 +18,8 @@ scripts/setup.sh release
 deb=$(scripts/package.sh | tail -n 1)
 (cd build/package && ctest --output-on-failure -j "$jobs")
 scripts/check_package.sh "$deb"
+# The browser build on the same data.
+scripts/web_test.sh
 
 scripts/setup.sh sanitize
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

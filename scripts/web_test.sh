@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The browser build's tests: builds build/web/ (scripts/web.sh); replays the
+# recorded games (tests/replays/) in that build under Node and compares their
+# digests with the ones recorded natively; then drives the real page in
+# Debian's headless Chromium (installed when missing) through puppeteer-core
+# (npm ci, pinned in tests/web/package-lock.json).
+#   scripts/web_test.sh [SHOTS_DIR]   (SHOTS_DIR receives screenshots of the page)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/web.sh
+
+echo "Replaying the recorded games in the browser build (Node):"
+node build/emscripten/ombrast_replay_check.js tests/replays build/release/Data
+
+if ! command -v chromium >/dev/null 2>&1 && [ -z "${OMBRAST_CHROMIUM:-}" ]; then
+  echo "Installing: chromium"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium
+fi
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+
+echo "The page in headless Chromium:"
+status=0
+node tests/web/browser_suite.mjs build/web "${1:-}" || status=$?
+if [ $status -eq 77 ]; then
+  echo "browser suite skipped (see above)"
+  exit 0
+fi
+exit $status
