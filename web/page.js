@@ -105,8 +105,21 @@
     callback(time);
   });
 
+  // ?replay=URL plays a recorded game (an input script, as --replay on the
+  // desktop) on the page, for measuring it in a real browser.
+  const replay = new URLSearchParams(location.search).get('replay');
+  const replayRun = replay ? [function fetchReplay() {
+    addRunDependency('replay');
+    fetch(replay).then((response) => response.arrayBuffer()).then((bytes) => {
+      FS.writeFile('/replay.rec', new Uint8Array(bytes));
+      removeRunDependency('replay');
+    });
+  }] : [];
+
   window.Module = {
     canvas,
+    arguments: replay ? ['--replay', '/replay.rec'] : [],
+    preRun: replayRun,
     ombrastPage: page,
     print: (line) => console.log(line),
     printErr: (line) => console.log(line),

@@ -13,10 +13,17 @@ const types = {
   '.data': 'application/octet-stream',
 };
 
-export function serve(root) {
-  const base = path.resolve(root);
+// Serves root at /, and each folder of mounts ({ '/replays/': dir }) at its prefix.
+export function serve(root, mounts = {}) {
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    let base = path.resolve(root);
+    for (const [prefix, dir] of Object.entries(mounts)) {
+      if (name.startsWith(prefix)) {
+        base = path.resolve(dir);
+        name = `/${name.slice(prefix.length)}`;
+      }
+    }
     const file = path.join(base, name.endsWith('/') ? `${name}index.html` : name);
     if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
