@@ -125,17 +125,6 @@ async function downloaded(name) {
   return Buffer.alloc(0);
 }
 
-async function startPlay(page) {
-  const loadStart = Date.now();
-  await page.goto(url, { waitUntil: 'load' });
-  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
-  await page.waitForFunction(() => Module.ombrastPage.frames > 0, { timeout: 20000 });
-  const firstFrameMs = Date.now() - loadStart;
-  await page.click('#start');
-  await waitFrames(page, 10);
-  return firstFrameMs;
-}
-
 const tile01 = { x: 180, y: 60 };  // the second tile of the menu's first row
 
 try {
