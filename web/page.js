@@ -118,7 +118,9 @@
 
   window.Module = {
     canvas,
-    arguments: replay ? ['--replay', '/replay.rec'] : [],
+    // ...and with &trace, writes its frame trace to /trace.jsonl, as --trace does.
+    arguments: replay ? ['--replay', '/replay.rec',
+      ...(new URLSearchParams(location.search).has('trace') ? ['--trace', '/trace.jsonl'] : [])] : [],
     preRun: replayRun,
     ombrastPage: page,
     print: (line) => console.log(line),

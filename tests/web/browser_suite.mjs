@@ -42,7 +42,8 @@ function check(ok, what) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const server = await serve(webDir);
+const replayDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../replays');
+const server = await serve(webDir, { '/replays/': replayDir });
 const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-chromium-'));
 const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-downloads-'));
@@ -123,6 +124,13 @@ async function downloaded(name) {
     await sleep(100);
   }
   return Buffer.alloc(0);
+}
+
+// The 64-bit FNV-1a of the bytes, as the replay digests take it.
+function fnv1a64(bytes) {
+  let hash = 0xcbf29ce484222325n;
+  for (const byte of bytes) hash = BigInt.asUintN(64, (hash ^ BigInt(byte)) * 0x100000001b3n);
+  return hash.toString(16).padStart(16, '0');
 }
 
 const tile01 = { x: 180, y: 60 };  // the second tile of the menu's first row
@@ -232,6 +240,28 @@ try {
     console.log(`     frame work: median ${work[Math.floor(work.length / 2)].toFixed(2)} ms, ` +
       `max ${work[work.length - 1].toFixed(2)} ms over ${work.length} frames`);
   }
+  await page.close();
+
+  // The page's own build plays a recorded game to the trace digest recorded natively.
+  const name = 'help_and_highscores';
+  const digest = fs.readFileSync(path.join(replayDir, `${name}.digest`), 'utf8');
+  const whole = /^whole ([0-9a-f]{16})$/m.exec(digest)[1];
+  const traced = Number(/^frames (\d+)$/m.exec(digest)[1]);
+  page = await openPage();
+  await page.goto(`${url}?replay=replays/${name}.rec&trace`, { waitUntil: 'load' });
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  await page.click('#start');
+  // The recording ends by quitting from the menu: then no frame comes any more.
+  await page.waitForFunction((n) => Module.ombrastPage.frames >= n, { timeout: 60000 }, traced);
+  let last = -1;
+  for (let now = await frames(page); now !== last; now = await frames(page)) {
+    last = now;
+    await sleep(300);
+  }
+  const trace = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/trace.jsonl'))));
+  const lines = trace.toString('utf8').split('\n').length - 1;
+  check(lines === traced && fnv1a64(trace) === whole,
+    `the page replays ${name} to its native digest (${lines} frames, ${fnv1a64(trace)} against ${whole})`);
   await page.close();
   check(problems.length === 0, `no console errors or warnings${problems.length ? ': ' + problems.join(' | ') : ''}`);
 } catch (error) {
