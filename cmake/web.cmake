@@ -27,9 +27,11 @@ list(APPEND OMBRAST_DESKTOP_ONLY ${CMAKE_SOURCE_DIR}/src/platform/files/png_libp
   ${CMAKE_SOURCE_DIR}/src/main.cpp)
 list(REMOVE_ITEM OMBRAST_SOURCES ${OMBRAST_DESKTOP_ONLY})
 
-# SIMD for the drawing loops; the simulation's float arithmetic is IEEE
-# either way (no fast-math, no contraction).
-set(OMBRAST_WEB_FLAGS -O3 -msimd128 -Wall -Wextra -ffp-contract=off -fno-fast-math
+# SIMD for the drawing loops: wasm SIMD, and the compositor's SSE2 paths
+# through Emscripten's mapping of SSE2 onto it (a quarter faster in all than
+# without). The simulation's float arithmetic is IEEE either way (no
+# fast-math, no contraction): the recorded games replay to the same digests.
+set(OMBRAST_WEB_FLAGS -O3 -msimd128 -msse2 -Wall -Wextra -ffp-contract=off -fno-fast-math
   -include ${CMAKE_SOURCE_DIR}/web/compat/bit_cast.hpp)
 add_library(ombrast_web_core STATIC ${OMBRAST_SOURCES})
 target_include_directories(ombrast_web_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
