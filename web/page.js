@@ -105,23 +105,26 @@
     callback(time);
   });
 
-  // ?replay=URL plays a recorded game (an input script, as --replay on the
-  // desktop) on the page, for measuring it in a real browser.
-  const replay = new URLSearchParams(location.search).get('replay');
-  const replayRun = replay ? [function fetchReplay() {
-    addRunDependency('replay');
-    fetch(replay).then((response) => response.arrayBuffer()).then((bytes) => {
-      FS.writeFile('/replay.rec', new Uint8Array(bytes));
-      removeRunDependency('replay');
+  // For measuring and testing in a real browser: ?replay=URL plays a
+  // recorded game as --replay does on the desktop, ?input=URL an input script
+  // as --input does (its highscores are saved); &trace writes the frame trace
+  // to /trace.jsonl as --trace does.
+  const query = new URLSearchParams(location.search);
+  const script = query.get('replay') || query.get('input');
+  const scriptArguments = !script ? [] : [query.get('replay') ? '--replay' : '--input', '/script.rec',
+    ...(query.has('trace') ? ['--trace', '/trace.jsonl'] : [])];
+  const fetchScript = !script ? [] : [function fetchScript() {
+    addRunDependency('script');
+    fetch(script).then((response) => response.arrayBuffer()).then((bytes) => {
+      FS.writeFile('/script.rec', new Uint8Array(bytes));
+      removeRunDependency('script');
     });
-  }] : [];
+  }];
 
   window.Module = {
     canvas,
-    // ...and with &trace, writes its frame trace to /trace.jsonl, as --trace does.
-    arguments: replay ? ['--replay', '/replay.rec',
-      ...(new URLSearchParams(location.search).has('trace') ? ['--trace', '/trace.jsonl'] : [])] : [],
-    preRun: replayRun,
+    arguments: scriptArguments,
+    preRun: fetchScript,
     ombrastPage: page,
     print: (line) => console.log(line),
     printErr: (line) => console.log(line),

@@ -263,6 +263,37 @@ try {
   check(lines === traced && fnv1a64(trace) === whole,
     `the page replays ${name} to its native digest (${lines} frames, ${fnv1a64(trace)} against ${whole})`);
   await page.close();
+
+  // A name typed and saved after a game (an input script's, whose scores are
+  // saved) is still in the table after a reload.
+  const tableOf = (page) => page.evaluate(() => {
+    try {
+      return new TextDecoder().decode(FS.readFile('/player/ombrast/Highscore.txt'));
+    } catch (missing) {
+      return '';
+    }
+  });
+  page = await openPage();
+  await page.goto(`${url}?input=replays/endless_game_over.rec`, { waitUntil: 'load' });
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  await page.click('#start');
+  const played = Number(/^frames (\d+)$/m.exec(fs.readFileSync(path.join(replayDir, 'endless_game_over.digest'), 'utf8'))[1]);
+  await page.waitForFunction((n) => Module.ombrastPage.frames >= n, { timeout: 120000 }, played);
+  const table = await tableOf(page);
+  await sleep(500);  // the write-back to IndexedDB
+  await page.close();
+  page = await openPage();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  await page.click('#start');
+  await waitFrames(page, 10);
+  const kept = await tableOf(page);
+  await click(page, 510, 725);  // "Highscore"
+  await waitFrames(page, 20);
+  await shot(page, 'highscores_after_reload_1024x768');
+  check(table.trim().length > 0 && kept === table,
+    `the saved table is still there after a reload (${JSON.stringify(table.split('\n')[0] || '')})`);
+  await page.close();
   check(problems.length === 0, `no console errors or warnings${problems.length ? ': ' + problems.join(' | ') : ''}`);
 } catch (error) {
   check(false, `the suite ran through (${error.message})`);
