@@ -31,16 +31,28 @@ Module['preRun'].push(function () {
       if (again) { again = false; persist(); }
     });
   }
+  // After the game's call has returned: nothing here may fail its save.
+  function saved(path) {
+    if (!path || path.indexOf('/player/') !== 0) return;
+    setTimeout(function () {
+      var shot = /\/Screens\/(Screen_\d+\.png)$/.exec(path);
+      if (shot) page.offerDownload(shot[1], FS.readFile(path));
+      persist();
+    }, 0);
+  }
+  // A save replaces its file by a rename; a screenshot is a new file,
+  // written and closed.
   var rename = FS.rename;
   FS.rename = function (from, to) {
     rename.call(FS, from, to);
-    if (to.indexOf('/player/') !== 0) return;
-    // After the game's call has returned: nothing here may fail its save.
-    setTimeout(function () {
-      var shot = /\/Screens\/(Screen_\d+\.png)$/.exec(to);
-      if (shot) page.offerDownload(shot[1], FS.readFile(to));
-      persist();
-    }, 0);
+    saved(to);
+  };
+  var close = FS.close;
+  FS.close = function (stream) {
+    var path = stream.path;
+    var written = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
+    close.call(FS, stream);
+    if (written && /\/Screens\/Screen_\d+\.png$/.test(path || '')) saved(path);
   };
 });
 var ombrastInitialized = Module['onRuntimeInitialized'];

@@ -50,16 +50,6 @@ std::uint64_t clock_seed() {
     }
 }
 
-// Without a display SDL would fall back to a window nobody sees. A video
-// driver named in SDL_VIDEODRIVER is the player's choice and is honoured.
-bool display_available(const CommandLine& options) {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return options.headless || set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
 // A replay reproduces its run, so its recorded seed wins; an input script's
 // seed applies unless the command line names one.
 std::uint64_t choose_seed(const CommandLine& options, const std::optional<InputScript>& script) {
@@ -200,7 +190,7 @@ int run(const CommandLine& options) {
         script = std::move(load.script);
     }
     const std::uint64_t seed = choose_seed(options, script);
-    if (!display_available(options)) {
+    if (!platform::display_reachable(platform::DisplayOptions{.headless = options.headless})) {
         say("no display (use --headless to run without one)");
         return exit_failure;
     }

@@ -13,6 +13,8 @@ namespace chosen = ombrast::platform::sdl;
 
 namespace ombrast::platform {
 
+bool display_reachable(const DisplayOptions& options) { return chosen::display_reachable(options); }
+
 std::unique_ptr<Screen> open_screen(const DisplayOptions& options, std::string& error) {
     Backend backend = chosen::open_backend(options, error);
     if (backend.display == nullptr) return nullptr;

@@ -12,6 +12,10 @@
 
 namespace ombrast::platform {
 
+// Whether a display can be opened at all: false where one would open but
+// nobody could see it (no desktop to show a window on).
+bool display_reachable(const DisplayOptions& options);
+
 // Opens the display. On failure returns nullptr and says why in error.
 std::unique_ptr<Screen> open_screen(const DisplayOptions& options, std::string& error);
 

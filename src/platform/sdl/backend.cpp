@@ -1,5 +1,7 @@
 #include "platform/sdl/backend.hpp"
 
+#include <cstdlib>
+
 #include "platform/sdl/ttf_fonts.hpp"
 #include "platform/sdl/window_display.hpp"
 
@@ -18,6 +20,14 @@ std::unique_ptr<Display> open_display(const DisplayOptions& options, std::string
 }
 
 }  // namespace
+
+bool display_reachable(const DisplayOptions& options) {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return options.headless || set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
 
 // The display first: it decides which video driver SDL starts with.
 Backend open_backend(const DisplayOptions& options, std::string& error) {

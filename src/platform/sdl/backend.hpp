@@ -14,4 +14,8 @@ namespace ombrast::platform::sdl {
 // they cannot be had.
 Backend open_backend(const DisplayOptions& options, std::string& error);
 
+// Without a display SDL would fall back to a window nobody sees. A video
+// driver named in SDL_VIDEODRIVER is the player's choice and is honoured.
+bool display_reachable(const DisplayOptions& options);
+
 }  // namespace ombrast::platform::sdl
