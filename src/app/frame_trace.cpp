@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/sound_output.hpp"
 #include "platform/base/encoding.hpp"
 
 namespace ombrast {
@@ -104,6 +105,10 @@ Json frame_json(const Game& game, std::int64_t frame) {
     Json& shots = j["shots"] = Json::array();
     for (const Shot& s : game.shots) shots.push_back(shot_json(s));
     if (game.game_state == GameState::Highscores) j["highscores"] = highscores_json(game);
+    // What the music plays follows from the state alone; named so a trace
+    // shows it. The sounds stay the last key.
+    const MusicCue cue = music_cue(game);
+    j["music"] = Json{{"track", std::string(music_track_name(cue.track))}, {"layer", cue.layer}};
     j["sounds"] = sounds_json(game);
     return j;
 }

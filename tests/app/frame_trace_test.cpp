@@ -246,6 +246,35 @@ TEST(FrameTrace, SoundsOfTheFrameComeLastInTheOrderHeard) {
     EXPECT_TRUE(line.ends_with("\"times\":1}]}")) << "the last key, so the rest reads as before";
 }
 
+TEST(FrameTrace, NamesTheMusicTheStatePlays) {
+    struct Case {
+        const char* what;
+        GameState state;
+        int level, endless, boss;
+        const char* result_title;
+        json music;
+    };
+    const Case cases[] = {
+        {"the menu", GameState::Menu, 1, 0, 0, "", json{{"track", "menu"}, {"layer", 0}}},
+        {"wave 1", GameState::Playing, 1, 0, 0, "", json{{"track", "waves"}, {"layer", 0}}},
+        {"wave 21", GameState::Playing, 21, 0, 0, "", json{{"track", "waves"}, {"layer", 2}}},
+        {"endless wave 13", GameState::Playing, 13, 1, 0, "", json{{"track", "waves"}, {"layer", 3}}},
+        {"the boss, phase 2", GameState::Playing, 30, 0, 2, "", json{{"track", "boss"}, {"layer", 1}}},
+        {"the table after a game", GameState::Highscores, 5, 0, 0, "Game Over", json{{"track", "menu"}, {"layer", 0}}},
+    };
+    for (const Case& c : cases) {
+        testing::HeadlessGame game;
+        game->game_state = c.state;
+        game->level = c.level;
+        game->endless_mode = c.endless;
+        game->boss_active = c.boss != 0 ? 1 : 0;
+        game->boss_phase = c.boss;
+        game->result_title = c.result_title;
+        FrameTrace trace;
+        EXPECT_EQ(parse_line(trace.format(*game, 0))["music"], c.music) << c.what;
+    }
+}
+
 TEST(FrameTrace, WritesOneLinePerFrameInOrder) {
     const auto dir = testing::make_temp_dir("trace");
     const std::string path = (dir / "t.jsonl").string();
