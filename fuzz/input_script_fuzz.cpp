@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string written;
     if (first.script->seed) written += "seed " + std::to_string(*first.script->seed) + "\n";
-    for (const ScriptStep& step : first.script->steps) {
+    for (std::size_t i = 0; i < first.script->steps.size(); ++i) {
+        const ScriptStep step = first.script->steps[i];
         append_script_line(written, step.frame, step.input);
         written += '\n';
     }
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(second.script->seed == first.script->seed, "the seed survives");
     fuzz::check(second.script->steps.size() == first.script->steps.size(), "every line survives");
     for (std::size_t i = 0; i < first.script->steps.size(); ++i) {
-        const ScriptStep& a = first.script->steps[i];
-        const ScriptStep& b = second.script->steps[i];
+        const ScriptStep a = first.script->steps[i];
+        const ScriptStep b = second.script->steps[i];
         fuzz::check(a.frame == b.frame && a.input == b.input, "every step reads back the same");
         platform::InputFrame normalised = a.input;
         normalise_input(normalised);

@@ -53,9 +53,13 @@ std::optional<std::uint8_t> parse_buttons(std::string_view word) {
 }
 
 // Reads one script line into the script; returns the fault, empty when none.
+// A reader that only counts checks every line as well, and tells how much
+// room the steps will take, so that they are stored without growing.
 class LineReader {
 public:
-    explicit LineReader(InputScript& script) : script_(script) {}
+    LineReader(InputScript& script, bool store) : script_(script), store_(store) {}
+    std::size_t steps() const { return steps_; }
+    std::size_t keys() const { return keys_; }
 
     std::string read(std::string_view line) {
         const auto words = split_words(line);
@@ -68,7 +72,7 @@ public:
 private:
     std::string read_seed(const std::vector<std::string_view>& words) {
         if (script_.seed) return "the seed is given twice";
-        if (!script_.steps.empty()) return "'seed' must come before the first frame line";
+        if (steps_ > 0) return "'seed' must come before the first frame line";
         if (words.size() != 2) return "expected 'seed N' with one whole number";
         const std::string_view value = words[1];
         const auto seed = parse_decimal<std::uint64_t>(value);
@@ -79,7 +83,7 @@ private:
 
     std::string read_layout(const std::vector<std::string_view>& words) {
         if (script_.layout) return "the keyboard layout is given twice";
-        if (!script_.steps.empty()) return "'layout' must come before the first frame line";
+        if (steps_ > 0) return "'layout' must come before the first frame line";
         if (words.size() != 2) return "expected 'layout qwertz', 'layout qwerty' or 'layout azerty'";
         script_.layout = layout_from_name(words[1]);
         if (!script_.layout) return "the keyboard layout " + quoted(words[1]) + " is not qwertz, qwerty or azerty";
@@ -90,9 +94,8 @@ private:
         const std::string_view frame_word = words[0];
         const auto frame = parse_decimal<std::int64_t>(frame_word);
         if (!frame) return "expected a frame number or 'seed', found " + quoted(frame_word);
-        if (!script_.steps.empty() && *frame <= script_.steps.back().frame) {
-            return "frame " + std::to_string(*frame) + " does not come after frame " +
-                   std::to_string(script_.steps.back().frame);
+        if (steps_ > 0 && *frame <= last_frame_) {
+            return "frame " + std::to_string(*frame) + " does not come after frame " + std::to_string(last_frame_);
         }
         if (words.size() < 3) return "expected 'FRAME X Y [BUTTONS [KEY ...]]'";
         const auto x = parse_decimal<std::int64_t>(words[1], true);
@@ -114,20 +117,24 @@ private:
             if (!key || *key < 1 || *key >= platform::key_count) {
                 return "the key " + quoted(words[i]) + " is not a scan code from 1 to 255";
             }
+            if (!step.input.keys[static_cast<std::size_t>(*key)]) ++keys_;
             step.input.keys.set(static_cast<std::size_t>(*key));
         }
-        script_.steps.push_back(step);
+        ++steps_;
+        last_frame_ = step.frame;
+        if (store_) script_.steps.push_back(step);
         return {};
     }
 
     InputScript& script_;
+    bool store_;
+    std::size_t steps_ = 0;
+    std::size_t keys_ = 0;
+    std::int64_t last_frame_ = 0;
 };
 
-}  // namespace
-
-ScriptLoad parse_input_script(std::string_view text, const std::string& file_name) {
-    InputScript script;
-    LineReader reader(script);
+// One pass of the reader over every line; the fault with its line, or empty.
+std::string read_lines(std::string_view text, const std::string& file_name, LineReader& reader) {
     // Line by line over the text, never a copy of its lines: a script of
     // millions of blank lines costs no more than its bytes.
     std::int64_t line_number = 0;
@@ -135,10 +142,23 @@ ScriptLoad parse_input_script(std::string_view text, const std::string& file_nam
     while (platform::next_line(text, line)) {
         ++line_number;
         const std::string fault = reader.read(line);
-        if (!fault.empty()) {
-            return {std::nullopt, file_name + ":" + std::to_string(line_number) + ": " + fault};
-        }
+        if (!fault.empty()) return file_name + ":" + std::to_string(line_number) + ": " + fault;
     }
+    return {};
+}
+
+}  // namespace
+
+ScriptLoad parse_input_script(std::string_view text, const std::string& file_name) {
+    // The first pass checks every line and counts; the second stores the
+    // steps into room made once.
+    InputScript counted;
+    LineReader counter(counted, false);
+    if (std::string fault = read_lines(text, file_name, counter); !fault.empty()) return {std::nullopt, std::move(fault)};
+    InputScript script;
+    script.steps.reserve(counter.steps(), counter.keys());
+    LineReader reader(script, true);
+    read_lines(text, file_name, reader);
     return {std::move(script), {}};
 }
 
@@ -180,8 +200,36 @@ void append_script_line(std::string& out, std::int64_t frame, const platform::In
     }
 }
 
+void ScriptSteps::reserve(std::size_t steps, std::size_t keys) {
+    packed_.reserve(steps);
+    keys_.reserve(keys);
+}
+
+void ScriptSteps::push_back(const ScriptStep& step) {
+    const platform::InputFrame& in = step.input;
+    const auto pointer_and_buttons = static_cast<std::uint32_t>(in.mouse_x) |
+                                     (static_cast<std::uint32_t>(in.mouse_y) << 10) |
+                                     (static_cast<std::uint32_t>(in.buttons & 7u) << 20);
+    packed_.push_back(Packed{step.frame, pointer_and_buttons, static_cast<std::uint32_t>(keys_.size())});
+    for (int key = 1; key < platform::key_count; ++key) {
+        if (in.keys[static_cast<std::size_t>(key)]) keys_.push_back(static_cast<std::uint8_t>(key));
+    }
+}
+
+ScriptStep ScriptSteps::operator[](std::size_t i) const {
+    const Packed& p = packed_[i];
+    ScriptStep step;
+    step.frame = p.frame;
+    step.input.mouse_x = static_cast<int>(p.pointer_and_buttons & 0x3ffu);
+    step.input.mouse_y = static_cast<int>((p.pointer_and_buttons >> 10) & 0x3ffu);
+    step.input.buttons = static_cast<std::uint8_t>((p.pointer_and_buttons >> 20) & 7u);
+    const std::size_t end = i + 1 < packed_.size() ? packed_[i + 1].first_key : keys_.size();
+    for (std::size_t k = p.first_key; k < end; ++k) step.input.keys.set(keys_[k]);
+    return step;
+}
+
 const platform::InputFrame& ScriptPlayer::input_at(std::int64_t frame) {
-    while (next_ < steps_->size() && (*steps_)[next_].frame <= frame) {
+    while (next_ < steps_->size() && steps_->frame_of(next_) <= frame) {
         current_ = (*steps_)[next_].input;
         ++next_;
     }

@@ -31,10 +31,35 @@ struct ScriptStep {
     platform::InputFrame input;
 };
 
+// The steps of a script, kept small: a recording changing every frame has
+// millions of them, and each is 16 bytes here (plus a byte per key held)
+// where a whole input frame would take 56, so a script in memory takes
+// about what its text does.
+class ScriptSteps {
+public:
+    std::size_t size() const { return packed_.size(); }
+    bool empty() const { return packed_.empty(); }
+    ScriptStep operator[](std::size_t i) const;
+    ScriptStep back() const { return (*this)[size() - 1]; }
+    std::int64_t frame_of(std::size_t i) const { return packed_[i].frame; }
+    void reserve(std::size_t steps, std::size_t keys);
+    // The input must be within what a script can express (normalise_input).
+    void push_back(const ScriptStep& step);
+
+private:
+    struct Packed {
+        std::int64_t frame;
+        std::uint32_t pointer_and_buttons;  // x in bits 0-9, y in 10-19, buttons in 20-22
+        std::uint32_t first_key;            // into keys_; the keys run to the next step's first
+    };
+    std::vector<Packed> packed_;
+    std::vector<std::uint8_t> keys_;  // scan codes held, ascending within a step
+};
+
 struct InputScript {
     std::optional<std::uint64_t> seed;
     std::optional<KeyLayout> layout;  // none: QWERTZ
-    std::vector<ScriptStep> steps;  // frames strictly increasing
+    ScriptSteps steps;  // frames strictly increasing
 };
 
 // A script, or one line that names the file, the line number and the fault.
@@ -64,7 +89,7 @@ public:
     const platform::InputFrame& input_at(std::int64_t frame);
 
 private:
-    const std::vector<ScriptStep>* steps_;
+    const ScriptSteps* steps_;
     std::size_t next_ = 0;
     platform::InputFrame current_;
 };
