@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/files/data_dirs.hpp"
+#include "platform/files/printable.hpp"
 
 namespace ombrast {
 namespace fs = std::filesystem;
@@ -14,7 +15,7 @@ namespace {
 std::string places_looked_at(const platform::DataSearch& search) {
     std::string places;
     for (const platform::DataDir& candidate : platform::data_dir_candidates(search)) {
-        places += (places.empty() ? "" : ", ") + candidate.dir.string();
+        places += (places.empty() ? "" : ", ") + platform::printable(candidate.dir.string());
     }
     return places;
 }
@@ -40,7 +41,7 @@ GameFilesLookup locate_game_files(const CommandLine& options) {
         .named = options.data_path, .executable = platform::running_executable(), .working_dir = cwd};
     const platform::DataDir data = platform::find_data_dir(search);
     if (data.origin == platform::DataOrigin::CommandLine && !fs::is_directory(data.dir, ec)) {
-        return {.files = std::nullopt, .error = "--data: " + options.data_path + " is not a directory",
+        return {.files = std::nullopt, .error = "--data: " + platform::printable(options.data_path) + " is not a directory",
                 .exit_code = exit_usage};
     }
     if (data.origin == platform::DataOrigin::Missing) {
