@@ -87,8 +87,10 @@ Eleven kinds of enemies come in thirty waves that end with a boss in five
 phases; any wave can be started from the menu. The endless game sends growing
 random waves. The ten best scores are kept in a highscore table.
 
-The game speaks German. It runs full screen or in a window, can pause, mute
-and take screenshots, and records and replays games exactly.")
+The game speaks German and English and plays with the mouse or a game
+controller. It runs full screen or in a window, can pause, mute and take
+screenshots, keeps every game as a replay anyone can check, and plays music
+made by its own code.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
