@@ -107,11 +107,14 @@
 
   // For measuring and testing in a real browser: ?replay=URL plays a
   // recorded game as --replay does on the desktop, ?input=URL an input script
-  // as --input does (its highscores are saved); &trace writes the frame trace
-  // to /trace.jsonl as --trace does.
+  // as --input does (its highscores are saved); ?seed=N seeds the generator
+  // as --seed does; ?trace writes the frame trace to /trace.jsonl as --trace does.
   const query = new URLSearchParams(location.search);
   const script = query.get('replay') || query.get('input');
-  const scriptArguments = !script ? [] : [query.get('replay') ? '--replay' : '--input', '/script.rec',
+  const seed = query.get('seed');
+  const scriptArguments = [
+    ...(!script ? [] : [query.get('replay') ? '--replay' : '--input', '/script.rec']),
+    ...(seed !== null && /^\d+$/.test(seed) ? ['--seed', seed] : []),
     ...(query.has('trace') ? ['--trace', '/trace.jsonl'] : [])];
   const fetchScript = !script ? [] : [function fetchScript() {
     addRunDependency('script');
