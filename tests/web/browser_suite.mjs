@@ -96,6 +96,9 @@ const pictureHash = (page, x = 0, y = 0, w = 1024, h = 768) => page.evaluate((x,
   return hash;
 }, x, y, w, h);
 
+// The last whole frame of the page's trace (?trace), parsed.
+const lastFrame = (page) => page.evaluate(() => lastTraced());
+
 // A key held for a few frames, as a player's finger does.
 async function tap(page, key) {
   await page.keyboard.down(key);
@@ -294,6 +297,99 @@ try {
   check(table.trim().length > 0 && kept === table,
     `the saved table is still there after a reload (${JSON.stringify(table.split('\n')[0] || '')})`);
   await page.close();
+  // A ball made, thrown and scoring with real mouse events, on a known seed;
+  // the page's frame trace tells where the discs stand and what the score is.
+  page = await openPage();
+  await page.evaluateOnNewDocument(() => {
+    window.lastTraced = () => {
+      let text = '';
+      try {
+        text = new TextDecoder().decode(FS.readFile('/trace.jsonl'));
+      } catch (missing) {
+        return null;
+      }
+      const end = text.lastIndexOf('\n');
+      return end < 0 ? null : JSON.parse(text.slice(text.lastIndexOf('\n', end - 1) + 1, end));
+    };
+  });
+  await page.goto(`${url}?seed=101&trace`, { waitUntil: 'load' });
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  await page.click('#start');
+  await waitFrames(page, 10);
+  await click(page, tile01.x, tile01.y);
+  await click(page, tile01.x, tile01.y);
+  await page.mouse.move(512, 700);
+  await page.waitForFunction(() => lastTraced()?.entities.some((e) => e.active), { timeout: 20000 });
+  await waitFrames(page, 5);
+  const hudDigits = [0, 60, 75, 50];  // the score's first three digits
+  const hudBefore = await pictureHash(page, ...hudDigits);
+  await waitFrames(page, 10);
+  const hudStill = await pictureHash(page, ...hudDigits);
+  const scoreBefore = (await lastFrame(page)).score;
+  const disc = (await lastFrame(page)).entities.find((e) => e.active && e.x > 200);
+  // Pressed 200 px left of the disc, the ball is pulled towards the pointer
+  // 55 px to its right (one pixel per frame per frame); let go while it
+  // speeds up, it flies on to the disc. Held, it never swings into the disc.
+  await page.mouse.move(Math.round(disc.x) - 200, Math.round(disc.y));
+  await waitFrames(page, 3);
+  await page.mouse.down();
+  await waitFrames(page, 2);
+  const made = await lastFrame(page);
+  await page.mouse.move(Math.round(disc.x) - 145, Math.round(disc.y));
+  await waitFrames(page, 7);
+  await page.mouse.up();
+  await page.mouse.move(512, 700);
+  await page.waitForFunction((n) => lastTraced()?.score > n, { timeout: 5000 }, scoreBefore).catch(() => {});
+  await waitFrames(page, 5);
+  const scoreAfter = (await lastFrame(page)).score;
+  await shot(page, 'game_scored_1024x768');
+  check(made.held_ball >= 0 && scoreAfter > scoreBefore,
+    `a held and released ball strikes the disc at (${disc.x}, ${disc.y}) and scores (${scoreBefore} to ${scoreAfter})`);
+  check(hudBefore === hudStill && await pictureHash(page, ...hudDigits) !== hudBefore,
+    'the HUD shows the new score');
+
+  // F11 switches the browser's full screen, and F11 again leaves it.
+  await page.evaluate(() => {
+    const element = document.documentElement;
+    const request = element.requestFullscreen.bind(element);
+    window.fullscreenAsked = 0;
+    element.requestFullscreen = () => { window.fullscreenAsked += 1; return request(); };
+  });
+  await tap(page, 'F11');
+  await waitFrames(page, 10);
+  const full = await page.evaluate(() => ({ asked: window.fullscreenAsked, on: document.fullscreenElement !== null }));
+  await tap(page, 'F11');
+  await waitFrames(page, 10);
+  const left = await page.evaluate(() => document.fullscreenElement === null);
+  check(full.asked === 1 && full.on && left,
+    `F11 switches the page to full screen and back (asked ${full.asked}, full ${full.on}, left ${left})`);
+  check(await page.evaluate(() => document.getElementById('notice').hidden),
+    'with storage the page says nothing about scores not kept');
+  await page.close();
+
+  // Where the browser refuses storage the page says once that scores are not
+  // kept, and the game plays.
+  page = await openPage();
+  await page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  await page.click('#start');
+  await waitFrames(page, 10);
+  await click(page, tile01.x, tile01.y);
+  await click(page, tile01.x, tile01.y);
+  const refusedStart = await pictureHash(page);
+  await tap(page, 'F12');  // a save, which cannot be kept either
+  await waitFrames(page, 30);
+  await shot(page, 'storage_refused_1024x768');
+  const notices = await page.evaluate(() => Array.from(document.body.querySelectorAll('*'))
+    .filter((element) => !element.hidden && element.children.length === 0 && /nicht aufbewahrt/.test(element.textContent))
+    .map((element) => element.textContent));
+  check(notices.length === 1, `without storage the page says once that scores are not kept (${JSON.stringify(notices)})`);
+  check(await pictureHash(page) !== refusedStart, 'without storage the game plays');
+  await page.close();
+
   check(problems.length === 0, `no console errors or warnings${problems.length ? ': ' + problems.join(' | ') : ''}`);
 } catch (error) {
   check(false, `the suite ran through (${error.message})`);
