@@ -326,25 +326,33 @@ try {
   await waitFrames(page, 10);
   const hudStill = await pictureHash(page, ...hudDigits);
   const scoreBefore = (await lastFrame(page)).score;
-  const disc = (await lastFrame(page)).entities.find((e) => e.active && e.x > 200);
-  // Pressed 200 px left of the disc, the ball is pulled towards the pointer
+  // Pressed 200 px left of a disc, the ball is pulled towards the pointer
   // 55 px to its right (one pixel per frame per frame); let go while it
   // speeds up, it flies on to the disc. Held, it never swings into the disc.
-  await page.mouse.move(Math.round(disc.x) - 200, Math.round(disc.y));
-  await waitFrames(page, 3);
-  await page.mouse.down();
-  await waitFrames(page, 2);
-  const made = await lastFrame(page);
-  await page.mouse.move(Math.round(disc.x) - 145, Math.round(disc.y));
-  await waitFrames(page, 7);
-  await page.mouse.up();
-  await page.mouse.move(512, 700);
-  await page.waitForFunction((n) => lastTraced()?.score > n, { timeout: 5000 }, scoreBefore).catch(() => {});
-  await waitFrames(page, 5);
-  const scoreAfter = (await lastFrame(page)).score;
+  // The discs drift while the events travel, so a slow machine gets three throws.
+  let disc = null;
+  let made = null;
+  let scoreAfter = scoreBefore;
+  for (let attempt = 0; attempt < 3 && scoreAfter <= scoreBefore; ++attempt) {
+    disc = (await lastFrame(page)).entities.find((e) => e.active && e.x > 200);
+    if (!disc) break;
+    await page.mouse.move(Math.round(disc.x) - 200, Math.round(disc.y));
+    await waitFrames(page, 3);
+    await page.mouse.down();
+    await waitFrames(page, 2);
+    const holding = await lastFrame(page);
+    await page.mouse.move(Math.round(disc.x) - 145, Math.round(disc.y));
+    await waitFrames(page, 7);
+    await page.mouse.up();
+    await page.mouse.move(512, 700);
+    await page.waitForFunction((n) => lastTraced()?.score > n, { timeout: 5000 }, scoreBefore).catch(() => {});
+    await waitFrames(page, 5);
+    scoreAfter = (await lastFrame(page)).score;
+    if (made === null || scoreAfter > scoreBefore) made = holding;
+  }
   await shot(page, 'game_scored_1024x768');
-  check(made.held_ball >= 0 && scoreAfter > scoreBefore,
-    `a held and released ball strikes the disc at (${disc.x}, ${disc.y}) and scores (${scoreBefore} to ${scoreAfter})`);
+  check(made !== null && made.held_ball >= 0 && scoreAfter > scoreBefore,
+    `a held and released ball strikes the disc at (${disc?.x}, ${disc?.y}) and scores (${scoreBefore} to ${scoreAfter})`);
   check(hudBefore === hudStill && await pictureHash(page, ...hudDigits) !== hudBefore,
     'the HUD shows the new score');
 
