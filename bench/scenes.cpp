@@ -1,18 +1,22 @@
 #include "scenes.hpp"
 #include "platform/backend_choice.hpp"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "app/main_loop.hpp"
 #include "platform/facade/screen_internal.hpp"
-#include "platform/sdl/window_display.hpp"
 #include "app/startup.hpp"
 #include "levels/boss.hpp"
 #include "levels/endless_waves.hpp"
 #include "weapons/particles.hpp"
+
+// The browser's build (the draw timing under Node) has no window to raise.
+#ifndef __EMSCRIPTEN__
+#include <SDL.h>
+
+#include "platform/sdl/window_display.hpp"
+#endif
 
 namespace ombrast::bench {
 namespace {
@@ -95,6 +99,7 @@ Scene make_scene(const SceneSetup& setup, bool headless, int warm_frames) {
     g.save_highscores = false;
     startup(g);
     s.screen->set_frame_rate(0);  // never paced: the benchmark times the work
+#ifndef __EMSCRIPTEN__
     if (!headless) {
         // Without a window manager nobody gives the window the focus, and a
         // game without focus only flips.
@@ -105,6 +110,7 @@ Scene make_scene(const SceneSetup& setup, bool headless, int warm_frames) {
         }
         for (int i = 0; i < 10; ++i) s.screen->poll_devices();
     }
+#endif
     switch (setup.kind) {
         case SceneKind::EndlessWave:
             begin_playing(g, setup.n);
