@@ -82,3 +82,13 @@ add_executable(ombrast_replay_check ${CMAKE_SOURCE_DIR}/web/replay_check.cpp)
 target_link_libraries(ombrast_replay_check PRIVATE ombrast_web_core)
 # One file: Node then needs no fetch of the .wasm (which Node 20 would try as a URL).
 target_link_options(ombrast_replay_check PRIVATE ${OMBRAST_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+
+# The scene benchmark's scenes in the same build, under Node: our drawing of
+# recorded frames and the whole frames timed (bench/draw_timing/, beside its
+# native build in scripts/web_bench.sh).
+add_executable(ombrast_draw_timing EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/draw_timing/draw_timing.cpp
+  ${CMAKE_SOURCE_DIR}/bench/scenes.cpp)
+target_include_directories(ombrast_draw_timing PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_link_libraries(ombrast_draw_timing PRIVATE ombrast_web_core)
+target_compile_definitions(ombrast_draw_timing PRIVATE OMBRAST_BENCH_DATA_DIR="${OMBRAST_DATA_SOURCE}")
+target_link_options(ombrast_draw_timing PRIVATE ${OMBRAST_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
