@@ -5,7 +5,7 @@
 #include <limits>
 #include <tuple>
 
-#include "app/decimal.hpp"
+#include "platform/base/decimal.hpp"
 
 namespace ombrast {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/decimal.hpp"
+#include "platform/base/decimal.hpp"
 #include "platform/files/files.hpp"
 #include "platform/files/printable.hpp"
 #include "platform/facade/screen.hpp"

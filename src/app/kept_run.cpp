@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/decimal.hpp"
+#include "platform/base/decimal.hpp"
 #include "platform/files/files.hpp"
 
 namespace ombrast {

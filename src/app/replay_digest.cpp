@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/decimal.hpp"
+#include "platform/base/decimal.hpp"
 #include "app/headless_run.hpp"
 #include "platform/files/files.hpp"
 

@@ -1,10 +1,10 @@
 #include "screens/run_index.hpp"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "platform/base/decimal.hpp"
 #include "screens/highscore_file.hpp"
 
 namespace ombrast {
@@ -17,10 +17,7 @@ std::string in_replays(const std::string& file) { return std::string(replays_dir
 
 // The index is ours: a score is written as a plain decimal, so anything else is no line of it.
 std::optional<std::int32_t> parse_index_score(std::string_view text) {
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return parse_decimal<std::int32_t>(text, true);
 }
 
 }  // namespace

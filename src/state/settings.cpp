@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
+
+#include "platform/base/decimal.hpp"
 
 namespace ombrast {
 namespace {
@@ -25,9 +26,8 @@ std::string lower(std::string_view text) {
 }
 
 std::optional<int> whole_number(std::string_view text, int low, int high) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+    const auto value = parse_decimal<int>(text, low < 0);
+    if (!value || *value < low || *value > high) return std::nullopt;
     return value;
 }
 

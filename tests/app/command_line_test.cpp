@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
-#include "app/decimal.hpp"
+#include "platform/base/decimal.hpp"
 
 namespace ombrast {
 namespace {

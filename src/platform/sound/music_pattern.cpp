@@ -1,9 +1,9 @@
 #include "platform/sound/music_pattern.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 
+#include "platform/base/decimal.hpp"
 #include "platform/files/files.hpp"
 
 namespace ombrast::platform {
@@ -31,9 +31,8 @@ std::size_t comment_at(std::string_view line) {
 }
 
 std::optional<int> whole_number(std::string_view s, int low, int high) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || v < low || v > high) return std::nullopt;
+    const auto v = parse_decimal<int>(s, low < 0);
+    if (!v || *v < low || *v > high) return std::nullopt;
     return v;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Strict decimal numbers for the command line and input scripts: digits only
+// Strict decimal numbers for the command line, scripts and our own files: digits only
 // (no spaces, no '+', no 0x, never octal), in the type's range. A leading '-'
 // is accepted only where the caller allows it.
 
