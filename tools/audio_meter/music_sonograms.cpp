@@ -1,8 +1,8 @@
 // Renders every music track as the game plays it, at each intensity, into
-// OUT_DIR/NAME_layerN.wav and a spectrogram OUT_DIR/NAME_layerN.png, so the
+// OUT_DIR/NAME_layerN.wav and a sonogram OUT_DIR/NAME_layerN.png, so the
 // music can be judged by eye and by ear without playing the game:
-//   music_spectrograms DATA_DIR OUT_DIR [SECONDS]
-// The spectrogram: time left to right (20 ms a column), frequency bottom to
+//   music_sonograms DATA_DIR OUT_DIR [SECONDS]
+// The sonogram: time left to right (20 ms a column), frequency bottom to
 // top on a logarithmic scale from 40 Hz to 16 kHz (the grid marks octaves of
 // A: 55, 110, ... 14080 Hz), level by colour from -90 dB (black) through blue
 // and red to 0 dB (yellow-white), of a 4096-point Hann-windowed FFT.
@@ -60,7 +60,7 @@ void colour(double db, std::uint8_t* px) {
     px[3] = 255;
 }
 
-platform::Image spectrogram(const std::vector<float>& stereo) {
+platform::Image sonogram(const std::vector<float>& stereo) {
     const std::size_t frames = stereo.size() / 2, hop = platform::sound_rate / 50;
     const int columns = static_cast<int>(frames / hop);
     platform::Image img(columns, rows);
@@ -106,7 +106,7 @@ bool write_wav(const std::filesystem::path& path, const std::vector<float>& ster
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
-        std::fputs("usage: music_spectrograms DATA_DIR OUT_DIR [SECONDS]\n", stderr);
+        std::fputs("usage: music_sonograms DATA_DIR OUT_DIR [SECONDS]\n", stderr);
         return 2;
     }
     const std::filesystem::path out = argv[2];
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         std::string error;
         const auto p = platform::load_pattern((std::filesystem::path(argv[1]) / "Music" / (std::string(name) + ".txt")).string(), error);
         if (!p) {
-            std::fprintf(stderr, "music_spectrograms: %s: %s\n", name, error.c_str());
+            std::fprintf(stderr, "music_sonograms: %s: %s\n", name, error.c_str());
             return 1;
         }
         for (int layer = 0; layer < platform::music_layers; ++layer) {
@@ -129,11 +129,11 @@ int main(int argc, char** argv) {
                 s.render(stereo.data() + 2 * at, static_cast<int>(std::min<std::size_t>(735, stereo.size() / 2 - at)));
             }
             const std::string base = std::string(name) + "_layer" + std::to_string(layer);
-            const auto png = platform::png_encode(spectrogram(stereo), true);
+            const auto png = platform::png_encode(sonogram(stereo), true);
             std::ofstream file(out / (base + ".png"), std::ios::binary);
             if (png) file.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
             if (!png || !file.flush() || !write_wav(out / (base + ".wav"), stereo)) {
-                std::fprintf(stderr, "music_spectrograms: cannot write %s\n", base.c_str());
+                std::fprintf(stderr, "music_sonograms: cannot write %s\n", base.c_str());
                 return 1;
             }
         }
