@@ -14,11 +14,7 @@ echo "Replaying the recorded games in the browser build (Node):"
 node build/emscripten/ombrast_replay_check.js tests/replays build/release/Data
 
 if ! command -v chromium >/dev/null 2>&1 && [ -z "${OMBRAST_CHROMIUM:-}" ]; then
-  echo "Installing: chromium"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium
+  scripts/install_packages.sh chromium
 fi
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 
