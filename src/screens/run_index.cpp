@@ -6,19 +6,14 @@
 
 #include "platform/base/decimal.hpp"
 #include "screens/highscore_file.hpp"
+#include "screens/highscore_store.hpp"
 
 namespace ombrast {
 namespace {
 
 constexpr char separator = '|';
-constexpr const char* highscore_file = "Highscore.txt";
 
 std::string in_replays(const std::string& file) { return std::string(replays_dir) + "/" + file; }
-
-// The index is ours: a score is written as a plain decimal, so anything else is no line of it.
-std::optional<std::int32_t> parse_index_score(std::string_view text) {
-    return parse_decimal<std::int32_t>(text, true);
-}
 
 }  // namespace
 
@@ -39,7 +34,8 @@ std::vector<RowRun> parse_run_index(const std::vector<std::string>& lines) {
         const std::size_t second = line.find(separator, first + 1);
         if (second == std::string::npos) continue;
         RowRun run{line.substr(0, first), 0, line.substr(second + 1)};
-        const auto score = parse_index_score(std::string_view(line).substr(first + 1, second - first - 1));
+        // The index is ours: a score is written as a plain decimal, so anything else is no line of it.
+        const auto score = parse_decimal<std::int32_t>(std::string_view(line).substr(first + 1, second - first - 1), true);
         if (!score || !is_run_file_name(run.file)) continue;
         run.score = *score;
         runs.push_back(std::move(run));
@@ -83,7 +79,7 @@ bool save_run_index(const platform::Files& player_files, std::span<const Highsco
 }
 
 std::string best_row_run(const platform::Files& player_files) {
-    HighscoreRows rows = parse_highscore_lines(player_files.read_lines(highscore_file));
+    HighscoreRows rows = load_highscore_table(player_files).rows;
     attach_runs(player_files, rows);
     for (const HighscoreEntry& entry : rows) {
         if (!entry.run.empty()) return entry.run;
