@@ -132,9 +132,17 @@ play "$xdg" "$program" --headless --input "$work/game.txt" --frames 2000 >"$work
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && getent passwd nobody >/dev/null; then
     nobody_home=$(getent passwd nobody | cut -d: -f6)
     chmod 755 "$work"
+    # The leak checker's suppressions must be readable by nobody too, and the
+    # checkout they come from may be closed to others (a clone below /root).
+    nobody_lsan=${LSAN_OPTIONS:-}
+    if [[ $nobody_lsan =~ suppressions=([^:]+) ]]; then
+        cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
+        chmod 644 "$work/lsan.supp"
+        nobody_lsan=${nobody_lsan/"${BASH_REMATCH[1]}"/"$work/lsan.supp"}
+    fi
     (cd "$elsewhere" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
         env -i SDL_AUDIODRIVER=dummy ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
-        ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
+        ${nobody_lsan:+LSAN_OPTIONS=$nobody_lsan} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
         "$program" --headless --input "$work/visit.txt" --frames 500 >"$work/nobody.out" 2>"$work/nobody.err") ||
         fail "the game without HOME failed: $(cat "$work/nobody.err")"
     if [ -d "$nobody_home" ]; then
