@@ -2,7 +2,8 @@
 // process, writes each as an input script the game replays exactly, and the
 // digest of its frame trace beside it.
 //
-//   autopilot record DATA_DIR OUT_DIR [NAME ...]   play and record (all by default)
+//   autopilot record DATA_DIR OUT_DIR [NAME ...]   play and record (all of the corpus by default;
+//                                                  a run made only for timing by its name)
 //   autopilot digest DATA_DIR FILE.rec ...         rewrite FILE.digest from the recording
 //   autopilot list                                 the recordings and what each covers
 //
@@ -94,6 +95,7 @@ std::string summary(const Game& game) {
 void record(const fs::path& data, const fs::path& out_dir, const autopilot::Scenario& scenario) {
     const fs::path recording = out_dir / (scenario.name + ".rec");
     TraceDigest digest;
+    std::int64_t marked = -1;
     {
         const DataCopy copy(data);
         HeadlessRun run(copy.data(), scenario.seed);
@@ -105,12 +107,14 @@ void record(const fs::path& data, const fs::path& out_dir, const autopilot::Scen
         if (!recorder.close(error)) throw std::runtime_error(error);
         if (!run.quit()) throw std::runtime_error(scenario.name + ": the plan did not end by quitting");
         digest = driver.digest();
+        marked = driver.marked();
         std::printf("%s: %lld frames; at the end %s\n", scenario.name.c_str(),
                     static_cast<long long>(digest.frames), summary(run.game()).c_str());
     }
     // What a reader sees first; the script itself stays as the recorder wrote it.
+    const std::string mark = marked < 0 ? "" : "# timed from frame " + std::to_string(marked) + "\n";
     write_text(recording, "# " + scenario.name + ": " + scenario.covers +
-                              "\n# recorded by the autopilot (scripts/record_replays.sh)\n" + read_text(recording));
+                              "\n# recorded by the autopilot (scripts/record_replays.sh)\n" + mark + read_text(recording));
     // The recording must replay to the very trace the autopilot saw.
     const Replay replay = replay_file(data, recording);
     const std::string difference = first_difference(digest, replay.digest);
@@ -140,12 +144,18 @@ int run(const std::vector<std::string>& args) {
         for (const std::string& name : names) {
             bool found = false;
             for (const auto& s : autopilot::scenarios()) found = found || s.name == name;
+            for (const auto& s : autopilot::timing_scenarios()) found = found || s.name == name;
             if (!found) std::fprintf(stderr, "autopilot: no recording named %s\n", name.c_str());
             found_all = found_all && found;
         }
         if (!found_all) return 2;
         for (const auto& s : autopilot::scenarios()) {
             bool wanted = names.empty();
+            for (const std::string& name : names) wanted = wanted || s.name == name;
+            if (wanted) record(args[1], args[2], s);
+        }
+        for (const auto& s : autopilot::timing_scenarios()) {
+            bool wanted = false;
             for (const std::string& name : names) wanted = wanted || s.name == name;
             if (wanted) record(args[1], args[2], s);
         }

@@ -16,6 +16,8 @@ constexpr int grid_step = 32;        // spacing of the spots it considers, pixel
 // The boss is struck only after its entry and at most once in so many frames,
 // so that each of its five phases attacks for a while (about 160 frames).
 constexpr int boss_strike_every = 8;
+// Pressing, the pilot waits this long for a safe strike before taking a risky one.
+constexpr int press_patience = 240;
 
 // Where a ball at rest must lie, one frame after the click, to strike.
 struct Target {
@@ -97,7 +99,7 @@ platform::InputFrame pointer_at(Vec at, bool button) {
     return in;
 }
 
-bool Pilot::strike_point(const Game& game, const Threats& threats, Vec& click, bool& on_boss) const {
+bool Pilot::strike_point(const Game& game, const Threats& threats, bool risk_it, Vec& click, bool& on_boss) const {
     std::vector<Target> targets;
     for (const Entity& e : game.entities) {
         if (auto t = target_of(e)) targets.push_back(*t);
@@ -108,6 +110,8 @@ bool Pilot::strike_point(const Game& game, const Threats& threats, Vec& click, b
     }
 
     double best = -1;
+    if (risk_it) best = -1e9;
+    const double floor = best;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const Target& t = targets[i];
         if (t.reach <= 0) continue;
@@ -127,7 +131,7 @@ bool Pilot::strike_point(const Game& game, const Threats& threats, Vec& click, b
             }
         }
     }
-    return best >= 0;
+    return risk_it ? best > floor : best >= 0;
 }
 
 Vec Pilot::rest_point(const Threats& threats) const {
@@ -157,7 +161,7 @@ platform::InputFrame Pilot::next(const Game& game, Stance stance) {
     if (pressed_) {
         // Letting go makes the ball strike; the pointer is free to leave.
         pressed_ = false;
-        if (stance == Stance::Fight) at_ = rest_point(threats);
+        if (stance != Stance::Surrender) at_ = rest_point(threats);
         return pointer_at(at_, false);
     }
     if (stance == Stance::Surrender) {
@@ -169,13 +173,15 @@ platform::InputFrame Pilot::next(const Game& game, Stance stance) {
     }
     Vec click;
     bool on_boss = false;
-    if (strike_point(game, threats, click, on_boss)) {
+    const bool risk_it = stance == Stance::Press && frames_ - last_strike_ >= press_patience;
+    if (strike_point(game, threats, risk_it, click, on_boss)) {
         if (on_boss) last_boss_strike_ = frames_;
+        last_strike_ = frames_;
         at_ = click;
         pressed_ = true;
         return pointer_at(at_, true);
     }
-    if (stance == Stance::Fight) at_ = rest_point(threats);
+    if (stance != Stance::Surrender) at_ = rest_point(threats);
     return pointer_at(at_, false);
 }
 

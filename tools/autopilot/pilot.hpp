@@ -14,6 +14,8 @@ namespace ombrast::autopilot {
 enum class Stance {
     Fight,      // dodge and strike
     Surrender,  // walk into the shots; strike only while none is flying, so waves still come
+    Press,      // as Fight, but after a while without a safe strike it strikes where it may be hit,
+                // so that an enemy circling through fire (a hunter) cannot hold a wave up forever
 };
 
 class Pilot {
@@ -30,7 +32,8 @@ public:
 private:
     // The best spot to click for a strike in the coming frame; false when no
     // enemy can be struck safely.
-    bool strike_point(const Game& game, const Threats& threats, Vec& click, bool& on_boss) const;
+    // With risk_it, a spot where the player may be hit will do.
+    bool strike_point(const Game& game, const Threats& threats, bool risk_it, Vec& click, bool& on_boss) const;
     // Where to stand: here if it is safe enough, else the safest spot near by.
     Vec rest_point(const Threats& threats) const;
 
@@ -38,6 +41,7 @@ private:
     bool pressed_ = false;  // the button went down in the last frame
     int frames_ = 0;                  // frames this pilot has played
     int last_boss_strike_ = -1000;    // frame of the last click on the boss
+    int last_strike_ = 0;             // frame of the last click on anything
 };
 
 // Turns a point into the pointer position of an input frame.

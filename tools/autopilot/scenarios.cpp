@@ -98,6 +98,20 @@ void endless_to_game_over(Driver& d) {
     d.quit_game();
 }
 
+// Timed only, never replayed in the tests: an endless game played through
+// 49 waves into wave 50, whose first frame is marked, then fought on from
+// there for 900 frames (into wave 51 if 50 falls first).
+void endless_to_wave_50(Driver& d) {
+    d.wait(30);
+    d.start_tile(0);
+    d.fight([](const Game& g) { return g.level >= 50; }, 400000, Stance::Press);
+    d.mark();
+    d.fight([](const Game&) { return false; }, 900, Stance::Press);
+    d.leave_game();
+    d.wait(20);
+    d.quit_game();
+}
+
 }  // namespace
 
 bool Driver::emit(platform::InputFrame input) {
@@ -206,6 +220,14 @@ const std::vector<Scenario>& scenarios() {
          "tile 00: the endless game into wave 6, F12 and a pause while playing, then lost: \"Game Over\", a name "
          "typed and saved",
          200, endless_to_game_over},
+    };
+    return all;
+}
+
+const std::vector<Scenario>& timing_scenarios() {
+    static const std::vector<Scenario> all{
+        {"endless_wave_50", "tile 00: the endless game played into wave 50 and fought there for 900 frames", 500,
+         endless_to_wave_50},
     };
     return all;
 }

@@ -44,6 +44,9 @@ public:
     void leave_game();
     // Esc in the menu ends the run.
     void quit_game();
+    // Marks the coming frame: where the part of a run worth timing begins.
+    void mark() { marked_ = run_.frame(); }
+    std::int64_t marked() const { return marked_; }  // -1: none
 
 private:
     HeadlessRun& run_;
@@ -51,6 +54,7 @@ private:
     TraceDigester digester_;
     Pilot pilot_;
     platform::InputFrame last_;
+    std::int64_t marked_ = -1;
 };
 
 struct Scenario {
@@ -61,5 +65,8 @@ struct Scenario {
 };
 
 const std::vector<Scenario>& scenarios();
+// Runs made only to be timed (frame times in the browser), never part of the
+// replay corpus: made anew by whoever times them, in the version timed.
+const std::vector<Scenario>& timing_scenarios();
 
 }  // namespace ombrast::autopilot
