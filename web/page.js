@@ -35,6 +35,8 @@
   const page = {
     playing: false,
     frames: 0,
+    playFrames: 0,  // frames shown since the click, after any fast forward
+    fastUntil: 0,   // ?fast=N: the first N frames of play run unpaced and unshown
     workMs: [],  // the last game frames' work, milliseconds
     workStart: performance.now(),
     sound,
@@ -49,6 +51,7 @@
     frameDone() {
       const now = performance.now();
       this.frames += 1;
+      if (this.playing) this.playFrames += 1;
       this.workMs.push(now - this.workStart);
       if (this.workMs.length > 2400) this.workMs.splice(0, 1200);
       this.workStart = now;
@@ -108,10 +111,13 @@
   // For measuring and testing in a real browser: ?replay=URL plays a
   // recorded game as --replay does on the desktop, ?input=URL an input script
   // as --input does (its highscores are saved); ?seed=N seeds the generator
-  // as --seed does; ?trace writes the frame trace to /trace.jsonl as --trace does.
+  // as --seed does; ?trace writes the frame trace to /trace.jsonl as --trace does;
+  // ?fast=N runs the first N frames after the click at once, unshown (to time
+  // a late part of a long recorded game).
   const query = new URLSearchParams(location.search);
   const script = query.get('replay') || query.get('input');
   const seed = query.get('seed');
+  if (/^\d+$/.test(query.get('fast') || '')) page.fastUntil = Number(query.get('fast'));
   const scriptArguments = [
     ...(!script ? [] : [query.get('replay') ? '--replay' : '--input', '/script.rec']),
     ...(seed !== null && /^\d+$/.test(seed) ? ['--seed', seed] : []),

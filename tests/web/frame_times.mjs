@@ -1,9 +1,14 @@
 // The game's frame work in headless Chromium without a GPU, through recorded
 // games played on the real page (?replay=): prints, per recording, the
 // median, the 99th percentile and the largest frame's work and how many
-// frames took more than 16.7 ms, after the first 60.
+// frames took more than 16.7 ms, after the first 60 frames of play.
 //
-//   node tests/web/frame_times.mjs BUILD_WEB_DIR REPLAY_DIR [NAME...]
+// A recording whose head says "# timed from frame N" (the autopilot's runs
+// made for timing) is played fast, unshown, up to frame N (?fast=N); its
+// frames are timed from there, after the first 60 again.
+//
+//   node tests/web/frame_times.mjs BUILD_WEB_DIR FILE.rec...
+// (scripts/web_frame_times.sh makes the runs and prints every figure)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -11,9 +16,15 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from './static_server.mjs';
 
-const [webDir, replayDir, ...names] = process.argv.slice(2);
+const [webDir, ...recordings] = process.argv.slice(2);
+if (!webDir || recordings.length === 0) {
+  console.error('usage: frame_times.mjs BUILD_WEB_DIR FILE.rec...');
+  process.exit(2);
+}
 const chromium = process.env.OMBRAST_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const server = await serve(webDir, { '/replays/': replayDir });
+const mounts = {};
+recordings.forEach((file, i) => { mounts[`/runs${i}/`] = path.dirname(path.resolve(file)); });
+const server = await serve(webDir, mounts);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-chromium-'));
 const browser = await puppeteer.launch({
   executablePath: chromium, headless: true, userDataDir: profile,
@@ -21,27 +32,39 @@ const browser = await puppeteer.launch({
     '--disable-component-update', '--disable-sync', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
   defaultViewport: { width: 1024, height: 768 },
 });
-for (const name of names.length ? names : ['boss_fight', 'endless_game_over']) {
-  const frames = Number(/^frames (\d+)/m.exec(fs.readFileSync(path.join(replayDir, `${name}.digest`), 'utf8'))[1]);
+const skipped = 60;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+for (const [i, file] of recordings.entries()) {
+  const name = path.basename(file, '.rec');
+  const head = fs.readFileSync(file, 'utf8').slice(0, 2000);
+  const fast = Number((/^# timed from frame (\d+)/m.exec(head) || [0, 0])[1]);
+  const digest = fs.readFileSync(file.replace(/\.rec$/, '.digest'), 'utf8');
+  const frames = Number(/^frames (\d+)/m.exec(digest)[1]) - fast;
   const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${server.address().port}/?replay=replays/${name}.rec`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/?replay=runs${i}/${name}.rec&fast=${fast}`);
   await page.waitForSelector('#start:not([hidden])');
   await page.click('#start');
-  const all = [];
-  // workMs keeps the last frames only: read it as the game goes.
-  let seen = 0;
-  while (seen < frames - 5) {
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    const { count, work } = await page.evaluate(() => ({ count: Module.ombrastPage.frames, work: Module.ombrastPage.workMs.slice() }));
-    const fresh = count - seen;
-    all.push(...work.slice(Math.max(0, work.length - fresh)));
-    seen = count;
-    if (fresh === 0) break;  // the replay ended
+  // workMs keeps the last frames only: read it as the game goes, each
+  // frame's work by its number of play (playFrames counts from the fast
+  // forward's end).
+  const work = new Map();
+  let last = -1;
+  for (;;) {
+    await sleep(1000);
+    const now = await page.evaluate(() => ({ count: Module.ombrastPage.playFrames, work: Module.ombrastPage.workMs.slice(),
+      ended: document.getElementById('ended')?.hidden === false }));
+    const fresh = Math.min(now.work.length, now.count);
+    now.work.slice(now.work.length - fresh).forEach((ms, k) => work.set(now.count - fresh + k, ms));
+    if (now.ended || (now.count === last && now.count > 0)) break;  // the replay ended
+    last = now.count;
   }
-  const work = all.slice(60).sort((a, b) => a - b);
-  const at = (q) => work[Math.min(work.length - 1, Math.floor(q * work.length))].toFixed(2);
-  console.log(`${name.padEnd(20)} ${work.length} frames: median ${at(0.5)} ms, p99 ${at(0.99)} ms, ` +
-    `max ${work[work.length - 1].toFixed(2)} ms, over 16.7 ms: ${work.filter((w) => w > 16.7).length}`);
+  const timed = [...work.entries()].filter(([frame]) => frame >= skipped && frame < frames - 5)
+    .map(([, ms]) => ms).sort((a, b) => a - b);
+  const at = (q) => timed[Math.min(timed.length - 1, Math.floor(q * timed.length))].toFixed(2);
+  console.log(`${name.padEnd(20)} ${timed.length} frames${fast ? ` from frame ${fast + skipped}` : ''}: ` +
+    `median ${at(0.5)} ms, p99 ${at(0.99)} ms, max ${timed[timed.length - 1].toFixed(2)} ms, ` +
+    `over 16.7 ms: ${timed.filter((w) => w > 16.7).length}`);
   await page.close();
 }
 await browser.close();

@@ -29,6 +29,12 @@ EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int height), {
 });
 EM_JS(void, page_toggle_fullscreen, (), { Module.ombrastPage.toggleFullscreen(); });
 EM_JS(void, page_frame_done, (), { Module.ombrastPage.frameDone(); });
+// Frames run unpaced and unshown before this one (the page's ?fast=N, for
+// timing a late part of a recorded game); 0: none.
+EM_JS(int, page_fast_until, (), { return Module.ombrastPage.fastUntil | 0; });
+// A turn for the browser between frames run back to back, so that the page
+// stays responsive.
+EM_ASYNC_JS(void, page_yield, (), { await new Promise(resolve => setTimeout(resolve, 0)); });
 // Gives the browser its turn until the display's next animation frame.
 EM_ASYNC_JS(void, page_next_animation_frame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
 
@@ -60,6 +66,7 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* d
 
 CanvasDisplay::CanvasDisplay() : rgba_(static_cast<std::size_t>(screen_width) * screen_height * 4, 0) {
     focused_ = page_has_focus() != 0;
+    fast_until_ = page_fast_until();
     const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
     emscripten_set_keydown_callback(document, this, true, on_key);
     emscripten_set_keyup_callback(document, this, true, on_key);
@@ -81,6 +88,14 @@ void CanvasDisplay::toggle_fullscreen() { page_toggle_fullscreen(); }
 
 // Our pixels are 0xAARRGGBB words; the canvas takes bytes R, G, B, A.
 void CanvasDisplay::show(const Pixel* frame, int pitch) {
+    if (shown_ < fast_until_) {
+        // Fast forward: once the click has started play, every frame runs at
+        // once, none shown, with a turn for the browser every few of them.
+        if (playing()) ++shown_;
+        if (shown_ % 8 == 0 || !playing()) page_next_animation_frame();
+        else if (shown_ % 4 == 0) page_yield();
+        return;
+    }
     auto* out = reinterpret_cast<std::uint32_t*>(rgba_.data());
     for (int y = 0; y < screen_height; ++y) {
         const Pixel* row = frame + static_cast<std::ptrdiff_t>(y) * pitch;

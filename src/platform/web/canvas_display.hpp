@@ -48,6 +48,8 @@ private:
     void forget_devices();
 
     FrameClock clock_;
+    int fast_until_ = 0;  // frames run unpaced and unshown first
+    int shown_ = 0;       // frames run since play started, while fast forwarding
     std::vector<std::uint8_t> rgba_;  // the frame in the canvas's byte order
 
     bool focused_ = true;
