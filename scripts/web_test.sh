@@ -3,12 +3,19 @@
 # recorded games (tests/replays/) in that build under Node and compares their
 # digests with the ones recorded natively; then drives the real page in
 # Debian's headless Chromium (installed when missing) through puppeteer-core
-# (npm ci, pinned in tests/web/package-lock.json).
+# (npm ci, pinned in tests/web/package-lock.json), comparing its menu with
+# the desktop's (tools/menu_picture).
 #   scripts/web_test.sh [SHOTS_DIR]   (SHOTS_DIR receives screenshots of the page)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/web.sh
+
+# The menu as the desktop composes it headless, which the page's must equal
+# outside the texts.
+cmake --build build/release --target menu_picture >/dev/null
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build/release/tools/menu_picture build/release/Data build/native_menu
+export OMBRAST_NATIVE_MENU="$PWD/build/native_menu"
 
 echo "Replaying the recorded games in the browser build (Node):"
 node build/emscripten/ombrast_replay_check.js tests/replays build/release/Data

@@ -3,6 +3,9 @@
 //
 //   node tests/web/browser_suite.mjs BUILD_WEB_DIR [SHOTS_DIR]
 //
+// OMBRAST_NATIVE_MENU names the folder of the desktop's headless menu
+// (tools/menu_picture: menu.rgba and menu_texts.txt), which the page's menu
+// must equal outside the texts; scripts/web_test.sh makes it.
 // Exit code 0 when every check holds, 1 when one fails, 77 (skipped) only
 // when there is no Chromium to run. SHOTS_DIR, if given, receives the
 // screenshots of the page.
@@ -43,7 +46,8 @@ function check(ok, what) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const replayDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../replays');
-const server = await serve(webDir, { '/replays/': replayDir });
+const nativeMenu = process.env.OMBRAST_NATIVE_MENU || '';
+const server = await serve(webDir, { '/replays/': replayDir, ...(nativeMenu ? { '/native/': nativeMenu } : {}) });
 const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-chromium-'));
 const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-downloads-'));
@@ -136,11 +140,79 @@ function fnv1a64(bytes) {
   return hash.toString(16).padStart(16, '0');
 }
 
+// The canvas against the desktop's menu, in the page: the pixels that differ
+// outside the texts' boxes (each grown by textMargin pixels, as the two
+// rasterisers' glyphs spread differently) and inside them, and a picture of
+// where: the desktop's frame dimmed, red where a pixel differs outside the
+// texts, yellow inside them.
+const textMargin = 2;
+const compareWithNative = (page) => page.evaluate(async (margin) => {
+  const native = new Uint8Array(await (await fetch('native/menu.rgba')).arrayBuffer());
+  const boxes = (await (await fetch('native/menu_texts.txt')).text()).trim().split('\n')
+    .map((line) => line.split(' ').map(Number));
+  const canvas = document.getElementById('canvas');
+  const { width, height } = canvas;
+  const shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+  const text = new Uint8Array(width * height);
+  for (const [x, y, w, h] of boxes) {
+    for (let row = Math.max(0, y - margin); row < Math.min(height, y + h + margin); row += 1) {
+      text.fill(1, row * width + Math.max(0, x - margin), row * width + Math.min(width, x + w + margin));
+    }
+  }
+  const diff = new ImageData(width, height);
+  let outside = 0;
+  let inside = 0;
+  for (let i = 0; i < width * height; i += 1) {
+    const o = i * 4;
+    const same = native[o] === shown[o] && native[o + 1] === shown[o + 1] && native[o + 2] === shown[o + 2];
+    const mark = same ? null : text[i] ? [255, 255, 0] : [255, 0, 0];
+    if (!same && text[i]) inside += 1;
+    if (!same && !text[i]) outside += 1;
+    for (let c = 0; c < 3; c += 1) diff.data[o + c] = mark ? mark[c] : native[o + c] >> 2;
+    diff.data[o + 3] = 255;
+  }
+  const picture = document.createElement('canvas');
+  picture.width = width;
+  picture.height = height;
+  picture.getContext('2d').putImageData(diff, 0, 0);
+  // For the eye: each text of a distinct size, the desktop's left and the
+  // page's right, twice as large.
+  const nativeCanvas = document.createElement('canvas');
+  nativeCanvas.width = width;
+  nativeCanvas.height = height;
+  nativeCanvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(native.buffer), width, height), 0, 0);
+  const sizes = new Set();
+  const shownBoxes = boxes.filter(([, , w, h]) => !sizes.has(`${w}x${h}`) && sizes.add(`${w}x${h}`));
+  const pad = 4;
+  const side = document.createElement('canvas');
+  side.width = Math.max(...shownBoxes.map(([, , w]) => 4 * (w + 2 * pad) + 12));
+  side.height = shownBoxes.reduce((sum, [, , , h]) => sum + 2 * (h + 2 * pad) + 6, 0);
+  const draw = side.getContext('2d');
+  draw.imageSmoothingEnabled = false;
+  draw.fillStyle = '#345';
+  draw.fillRect(0, 0, side.width, side.height);
+  let top = 0;
+  for (const [x, y, w, h] of shownBoxes) {
+    const [sx, sy, sw, sh] = [x - pad, y - pad, w + 2 * pad, h + 2 * pad];
+    draw.drawImage(nativeCanvas, sx, sy, sw, sh, 0, top, 2 * sw, 2 * sh);
+    draw.drawImage(canvas, sx, sy, sw, sh, 2 * sw + 12, top, 2 * sw, 2 * sh);
+    top += 2 * sh + 6;
+  }
+  return { size: native.length === width * height * 4, boxes: boxes.length, outside, inside,
+    diff: picture.toDataURL('image/png'), texts: side.toDataURL('image/png') };
+}, textMargin);
+
 const tile01 = { x: 180, y: 60 };  // the second tile of the menu's first row
 
 try {
-  // The page loads, shows the click-to-play screen, then the menu.
+  // The page loads, shows the click-to-play screen, then the menu. It is
+  // German's, as the desktop's picture is: the game follows the browser's
+  // language.
   let page = await openPage();
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de'] });
+    Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
+  });
   const started = Date.now();
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
@@ -151,6 +223,19 @@ try {
   await page.click('#start');
   await waitFrames(page, 20);
   await shot(page, 'menu_1024x768');
+  if (nativeMenu) {
+    // The pointer rests where the click was, as in the desktop's picture.
+    const compared = await compareWithNative(page);
+    if (shotsDir) {
+      fs.writeFileSync(path.join(shotsDir, 'menu_vs_native_diff.png'), Buffer.from(compared.diff.split(',')[1], 'base64'));
+      fs.writeFileSync(path.join(shotsDir, 'menu_texts_native_vs_page.png'), Buffer.from(compared.texts.split(',')[1], 'base64'));
+    }
+    check(compared.size && compared.boxes > 0 && compared.outside === 0,
+      `the menu equals the desktop's outside its ${compared.boxes} texts (${compared.outside} pixels differ there, ` +
+      `${compared.inside} inside the texts)`);
+  } else {
+    console.log('     (no OMBRAST_NATIVE_MENU: the menu is not compared with the desktop\'s)');
+  }
   const menuTop = await pictureHash(page, 0, 0, 700, 100);
   check(menuTop !== 0, 'the menu is drawn');
 
