@@ -32,6 +32,25 @@
     sound.context.resume().catch(() => {});
   }
 
+  // The language the game shows its texts in, as it chooses it: the
+  // player's setting, else the browser's first language (which the game
+  // reads as its locale), German unless that is English.
+  function gameLanguage() {
+    let setting = '';
+    try {
+      const text = new TextDecoder().decode(FS.readFile('/player/ombrast/Settings.txt'));
+      setting = (/^\s*language\s*=\s*(\S*)/im.exec(text) || ['', ''])[1].toLowerCase();
+    } catch (missing) { /* no settings yet */ }
+    if (setting === 'de' || setting === 'en') return setting;
+    const locale = ((navigator.languages && navigator.languages[0]) || navigator.language || '').toLowerCase();
+    return locale.split(/[-_.@]/)[0] === 'en' ? 'en' : 'de';
+  }
+
+  const endedTexts = {
+    de: { said: 'Ombrast ist beendet.', again: 'Neu starten' },
+    en: { said: 'Ombrast has ended.', again: 'Start again' },
+  };
+
   const page = {
     playing: false,
     frames: 0,
@@ -72,6 +91,18 @@
       }
     },
 
+    // The game has ended (the menu's quit): the last picture stays, dimmed,
+    // under a word that says so and a way to start again.
+    ended() {
+      this.playing = false;
+      const texts = endedTexts[gameLanguage()];
+      document.getElementById('ended-text').textContent = texts.said;
+      const again = document.getElementById('again');
+      again.textContent = texts.again;
+      document.getElementById('ended').hidden = false;
+      again.focus();
+    },
+
     storageRefused() {
       notice.textContent = 'Dieser Browser erlaubt hier keinen Speicher: die Punkte werden nicht aufbewahrt.';
       notice.hidden = false;
@@ -99,6 +130,7 @@
     page.toggleFullscreen();
     canvas.focus();
   });
+  document.getElementById('again').addEventListener('click', () => location.reload());
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
   // The game's resume after each wait for an animation frame starts its work.

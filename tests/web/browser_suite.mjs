@@ -336,6 +336,10 @@ try {
   const whole = /^whole ([0-9a-f]{16})$/m.exec(digest)[1];
   const traced = Number(/^frames (\d+)$/m.exec(digest)[1]);
   page = await openPage();
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', { get: () => ['en-US', 'en'] });
+    Object.defineProperty(navigator, 'language', { get: () => 'en-US' });
+  });
   await page.goto(`${url}?replay=replays/${name}.rec&trace`, { waitUntil: 'load' });
   await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
   await page.click('#start');
@@ -350,6 +354,20 @@ try {
   const lines = trace.toString('utf8').split('\n').length - 1;
   check(lines === traced && fnv1a64(trace) === whole,
     `the page replays ${name} to its native digest (${lines} frames, ${fnv1a64(trace)} against ${whole})`);
+
+  // Quitting from the menu leaves a word on the page, in the game's language
+  // (this page's browser's, English), and a button that starts the game again.
+  const ended = await page.evaluate(() => ({
+    shown: !document.getElementById('ended').hidden,
+    said: document.getElementById('ended').innerText.replace(/\s+/g, ' ').trim(),
+  }));
+  await shot(page, 'ended_1024x768');
+  check(ended.shown && ended.said === 'Ombrast has ended. Start again',
+    `after quitting the page says the game has ended (${JSON.stringify(ended.said)})`);
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
+  await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  check(await page.evaluate(() => document.getElementById('ended').hidden),
+    'its button loads the page again, at the click-to-play screen');
   await page.close();
 
   // A name typed and saved after a game (an input script's, whose scores are
@@ -465,6 +483,8 @@ try {
   page = await openPage();
   await page.evaluateOnNewDocument(() => {
     IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
+    Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de'] });
+    Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
   });
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
@@ -481,6 +501,15 @@ try {
     .map((element) => element.textContent));
   check(notices.length === 1, `without storage the page says once that scores are not kept (${JSON.stringify(notices)})`);
   check(await pictureHash(page) !== refusedStart, 'without storage the game plays');
+  // Esc leaves the game, Esc again in the menu ends it: a German word then.
+  for (let i = 0; i < 4 && await page.evaluate(() => document.getElementById('ended').hidden); i += 1) {
+    await page.keyboard.down('Escape');
+    await sleep(100);
+    await page.keyboard.up('Escape');
+    await sleep(400);
+  }
+  const endedHere = await page.evaluate(() => document.getElementById('ended').innerText.replace(/\s+/g, ' ').trim());
+  check(endedHere === 'Ombrast ist beendet. Neu starten', `quitting a German game, the page says so in German (${JSON.stringify(endedHere)})`);
   await page.close();
 
   check(problems.length === 0, `no console errors or warnings${problems.length ? ': ' + problems.join(' | ') : ''}`);

@@ -29,6 +29,7 @@ EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int height), {
 });
 EM_JS(void, page_toggle_fullscreen, (), { Module.ombrastPage.toggleFullscreen(); });
 EM_JS(void, page_frame_done, (), { Module.ombrastPage.frameDone(); });
+EM_JS(void, page_ended, (), { Module.ombrastPage.ended(); });
 // Frames run unpaced and unshown before this one (the page's ?fast=N, for
 // timing a late part of a recorded game); 0: none.
 EM_JS(int, page_fast_until, (), { return Module.ombrastPage.fastUntil | 0; });
@@ -78,7 +79,11 @@ CanvasDisplay::CanvasDisplay() : rgba_(static_cast<std::size_t>(screen_width) * 
     emscripten_set_visibilitychange_callback(this, true, on_visibility);
 }
 
-CanvasDisplay::~CanvasDisplay() { emscripten_html5_remove_all_event_listeners(); }
+// The display goes when the game ends: the page says so.
+CanvasDisplay::~CanvasDisplay() {
+    emscripten_html5_remove_all_event_listeners();
+    page_ended();
+}
 
 void CanvasDisplay::set_title(const std::string& title) { emscripten_set_window_title(title.c_str()); }
 
