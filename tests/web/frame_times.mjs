@@ -59,12 +59,14 @@ for (const [i, file] of recordings.entries()) {
     if (now.ended || (now.count === last && now.count > 0)) break;  // the replay ended
     last = now.count;
   }
-  const timed = [...work.entries()].filter(([frame]) => frame >= skipped && frame < frames - 5)
-    .map(([, ms]) => ms).sort((a, b) => a - b);
+  const kept = [...work.entries()].filter(([frame]) => frame >= skipped && frame < frames - 5);
+  const timed = kept.map(([, ms]) => ms).sort((a, b) => a - b);
+  // The slowest frames by their number of play (after the fast forward), to find what they do.
+  const slowest = kept.sort((a, b) => b[1] - a[1]).slice(0, 5).map(([frame, ms]) => `${frame + fast}: ${ms.toFixed(1)}`);
   const at = (q) => timed[Math.min(timed.length - 1, Math.floor(q * timed.length))].toFixed(2);
   console.log(`${name.padEnd(20)} ${timed.length} frames${fast ? ` from frame ${fast + skipped}` : ''}: ` +
     `median ${at(0.5)} ms, p99 ${at(0.99)} ms, max ${timed[timed.length - 1].toFixed(2)} ms, ` +
-    `over 16.7 ms: ${timed.filter((w) => w > 16.7).length}`);
+    `over 16.7 ms: ${timed.filter((w) => w > 16.7).length}; slowest (frame: ms) ${slowest.join(', ')}`);
   await page.close();
 }
 await browser.close();
