@@ -46,10 +46,31 @@
     return locale.split(/[-_.@]/)[0] === 'en' ? 'en' : 'de';
   }
 
-  const endedTexts = {
-    de: { said: 'Ombrast ist beendet.', again: 'Neu starten' },
-    en: { said: 'Ombrast has ended.', again: 'Start again' },
+  // The page's own words, in the game's language.
+  const pageTexts = {
+    de: {
+      start: 'Klicken zum Spielen', fullscreen: 'Vollbild', fullscreenTitle: 'Vollbild (F11)',
+      refused: 'Dieser Browser erlaubt hier keinen Speicher: die Punkte werden nicht aufbewahrt.',
+      said: 'Ombrast ist beendet.', again: 'Neu starten',
+    },
+    en: {
+      start: 'Click to play', fullscreen: 'Full screen', fullscreenTitle: 'Full screen (F11)',
+      refused: 'This browser allows no storage here: the scores are not kept.',
+      said: 'Ombrast has ended.', again: 'Start again',
+    },
   };
+
+  // Once the player's files are loaded the page speaks as the game will.
+  function speakGameLanguage() {
+    const language = gameLanguage();
+    const texts = pageTexts[language];
+    document.documentElement.lang = language;
+    start.textContent = texts.start;
+    const fullscreen = document.getElementById('fullscreen');
+    fullscreen.textContent = texts.fullscreen;
+    fullscreen.title = texts.fullscreenTitle;
+    if (!notice.hidden) notice.textContent = texts.refused;
+  }
 
   const page = {
     playing: false,
@@ -95,7 +116,7 @@
     // under a word that says so and a way to start again.
     ended() {
       this.playing = false;
-      const texts = endedTexts[gameLanguage()];
+      const texts = pageTexts[gameLanguage()];
       document.getElementById('ended-text').textContent = texts.said;
       const again = document.getElementById('again');
       again.textContent = texts.again;
@@ -104,7 +125,7 @@
     },
 
     storageRefused() {
-      notice.textContent = 'Dieser Browser erlaubt hier keinen Speicher: die Punkte werden nicht aufbewahrt.';
+      notice.textContent = pageTexts[gameLanguage()].refused;
       notice.hidden = false;
     },
 
@@ -175,6 +196,7 @@
     },
     onRuntimeInitialized() {
       document.getElementById('loading').hidden = true;
+      speakGameLanguage();
       start.hidden = false;
     },
   };

@@ -342,6 +342,10 @@ try {
   });
   await page.goto(`${url}?replay=replays/${name}.rec&trace`, { waitUntil: 'load' });
   await page.waitForSelector('#start:not([hidden])', { timeout: 20000 });
+  const words = await page.evaluate(() => [document.documentElement.lang,
+    document.getElementById('start').textContent, document.getElementById('fullscreen').textContent]);
+  check(JSON.stringify(words) === JSON.stringify(['en', 'Click to play', 'Full screen']),
+    `the page's own words follow the game's language (${JSON.stringify(words)})`);
   await page.click('#start');
   // The recording ends by quitting from the menu: then no frame comes any more.
   await page.waitForFunction((n) => Module.ombrastPage.frames >= n, { timeout: 60000 }, traced);
