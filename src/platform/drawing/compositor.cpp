@@ -79,6 +79,16 @@ __attribute__((target("avx2"))) void blend_row_avx2(Pixel* dst, const Pixel* src
 #endif
 
 void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
+#if defined(OMBRAST_AVX512_LOOPS)
+    if (has_avx512()) {
+        if (alpha >= 255) {
+            blend_row_avx512<true>(dst, src, n, 255);
+        } else {
+            blend_row_avx512<false>(dst, src, n, alpha);
+        }
+        return;
+    }
+#endif
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         if (alpha >= 255) {

@@ -3,7 +3,7 @@
 // turned_draws.cpp, turned_cache.cpp and frame_scaler.cpp, and only they
 // include it):
 // clipping to the target, the exact division by 255, and the vector blends
-// of two and eight pixels.
+// of two, eight and sixteen pixels.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +19,9 @@
 // Eight pixels at a time where the processor has AVX2, chosen at run time;
 // the same integer steps as the SSE2 and plain loops, so the same pixels.
 #define OMBRAST_AVX2_LOOPS 1
+// And sixteen (eight for weighted sprites) where it has AVX-512 with byte
+// and word lanes, again the same integer steps.
+#define OMBRAST_AVX512_LOOPS 1
 #endif
 
 namespace ombrast::platform::loops {
@@ -169,6 +172,74 @@ __attribute__((target("avx2"), always_inline)) inline void blend_tail_avx2(Pixel
     const __m256i blended = blend_eight_avx2_values<full_alpha>(_mm256_maskload_epi32(d, lanes), s, draw_alpha);
     _mm256_maskstore_epi32(d, lanes, blended);
 }
+#endif
+
+#if defined(OMBRAST_AVX512_LOOPS)
+
+#define OMBRAST_AVX512_TARGET target("avx512f,avx512bw,avx512vl")
+
+inline bool has_avx512() {
+    static const bool yes = __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
+                            __builtin_cpu_supports("avx512vl") != 0;
+    return yes;
+}
+
+__attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline __m512i div255_avx512(__m512i x) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+template <bool full_alpha>
+__attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline __m512i blend_wide_avx512(__m512i s16, __m512i d16,
+                                                                                       __m512i draw_alpha) {
+    __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s16, 0xff), 0xff);
+    if constexpr (!full_alpha) a = div255_avx512(_mm512_mullo_epi16(a, draw_alpha));
+    const __m512i ia = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
+    return div255_avx512(_mm512_add_epi16(_mm512_mullo_epi16(s16, a), _mm512_mullo_epi16(d16, ia)));
+}
+
+// The lanes of the first n of sixteen pixels (n <= 16).
+__attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline __mmask16 first_of_sixteen(int n) {
+    return static_cast<__mmask16>((1u << n) - 1u);
+}
+
+// Sixteen source pixels s (those outside lanes transparent) blended into the
+// frame at dst, only the pixels of lanes read and written. As in
+// blend_eight_avx2, a group wholly transparent leaves the frame alone and one
+// wholly opaque at full alpha is copied.
+template <bool full_alpha>
+__attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline void blend_sixteen_avx512(Pixel* dst, __m512i s, __mmask16 lanes,
+                                                                                       __m512i draw_alpha) {
+    const __m512i alpha_mask = _mm512_set1_epi32(static_cast<int>(opaque_black));
+    const __mmask16 shown = _mm512_test_epi32_mask(s, alpha_mask) & lanes;
+    if (shown == 0) return;
+    if (full_alpha && _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha_mask), alpha_mask) == lanes) {
+        _mm512_mask_storeu_epi32(dst, lanes, s);  // opaque texels copy exactly
+        return;
+    }
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst);
+    // unpacking and packing work within each 128-bit quarter, so pixels keep their places
+    const __m512i lo = blend_wide_avx512<full_alpha>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), draw_alpha);
+    const __m512i hi = blend_wide_avx512<full_alpha>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), draw_alpha);
+    _mm512_mask_storeu_epi32(dst, lanes, _mm512_or_si512(_mm512_packus_epi16(lo, hi), alpha_mask));
+}
+
+// A row of n source pixels blended at dst, sixteen at a time, the last one to
+// fifteen masked.
+template <bool full_alpha>
+__attribute__((OMBRAST_AVX512_TARGET)) inline void blend_row_avx512(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
+    const __m512i draw_alpha = _mm512_set1_epi16(static_cast<short>(alpha));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        blend_sixteen_avx512<full_alpha>(dst + i, _mm512_loadu_si512(src + i), 0xffff, draw_alpha);
+    }
+    if (i < n) {
+        const __mmask16 lanes = first_of_sixteen(n - i);
+        blend_sixteen_avx512<full_alpha>(dst + i, _mm512_maskz_loadu_epi32(lanes, src + i), lanes, draw_alpha);
+    }
+    _mm256_zeroupper();  // the callers' SSE code would stall on dirty upper halves
+}
+
 #endif
 
 }  // namespace ombrast::platform::loops

@@ -45,6 +45,23 @@ void prefetch_kept_row(const Target& t, const std::uint32_t* words, int r, int x
     prefetch_box(t, static_cast<long long>(x) + words[2 * r], static_cast<long long>(y) + r, static_cast<int>(words[2 * r + 1]), 1);
 }
 
+// m kept samples blended at dst, room pixels left in the frame's row. The
+// AVX-512 rows of blend_row mask their tails themselves.
+void blend_kept_row(Pixel* dst, const Pixel* s, int m, int room, unsigned alpha) {
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (has_avx2() && !has_avx512()) {
+        if (alpha >= 255) {
+            blend_kept_row_avx2<true>(dst, s, m, room, 255);
+        } else {
+            blend_kept_row_avx2<false>(dst, s, m, room, alpha);
+        }
+        return;
+    }
+#endif
+    (void)room;
+    blend_row(dst, s, m, alpha);
+}
+
 }  // namespace
 
 TurnedCache::TurnedCache(std::size_t room) : room_(std::max<std::size_t>(room, 64)) {}
@@ -106,9 +123,6 @@ void TurnedCache::draw(const Target& target, const Entry& e, int x, int y, unsig
     const Target t = target;  // a copy, which the vector stores cannot alias
     const std::uint32_t* const words = ring_.data() + e.at % room_;
     const Pixel* s = words + 2 * e.rows;
-#if defined(OMBRAST_AVX2_LOOPS)
-    const bool vector = has_avx2();
-#endif
     for (int r = 0; r < e.rows; ++r) {
         if (r + rows_ahead < e.rows) prefetch_kept_row(t, words, r + rows_ahead, x, y);
         const int first = static_cast<int>(words[2 * r]);
@@ -117,23 +131,7 @@ void TurnedCache::draw(const Target& target, const Entry& e, int x, int y, unsig
         if (py >= t.last_row) break;
         const int px = x + first;
         const int room = t.width - px;
-        if (py >= t.first_row && n > 0 && room > 0) {
-            Pixel* const dst = row_of(t, py) + px;
-            const int m = std::min(n, room);
-#if defined(OMBRAST_AVX2_LOOPS)
-            if (vector) {
-                if (alpha >= 255) {
-                    blend_kept_row_avx2<true>(dst, s, m, room, 255);
-                } else {
-                    blend_kept_row_avx2<false>(dst, s, m, room, alpha);
-                }
-            } else {
-                blend_row(dst, s, m, alpha);
-            }
-#else
-            blend_row(dst, s, m, alpha);
-#endif
-        }
+        if (py >= t.first_row && n > 0 && room > 0) blend_kept_row(row_of(t, py) + px, s, std::min(n, room), room, alpha);
         s += n;
     }
 }

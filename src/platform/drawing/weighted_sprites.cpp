@@ -209,12 +209,78 @@ __attribute__((target("avx2"))) void blend_disc_avx2(const Target& t, const std:
 }
 #endif
 
+#if defined(OMBRAST_AVX512_LOOPS)
+// Eight pixels from their weights in one register, as the AVX2 loops do
+// four: only the pixels of lanes are read and written.
+__attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline void weighted_eight_avx512(Pixel* dst, const std::uint16_t* w,
+                                                                                        __mmask8 lanes) {
+    const __m512i spread = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    const __m512i d16 = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(lanes, dst));
+    const __m512i wts = _mm512_maskz_loadu_epi64(lanes, w);
+    const __m512i out = _mm512_mulhi_epu16(_mm512_add_epi16(wts, _mm512_mullo_epi16(d16, _mm512_shuffle_epi8(wts, spread))),
+                                           _mm512_set1_epi16(257));
+    // every lane holds at most 255 but the alpha lanes, which are overwritten
+    const __m256i bytes = _mm512_cvtepi16_epi8(out);
+    _mm256_mask_storeu_epi32(dst, lanes, _mm256_or_si256(bytes, _mm256_set1_epi32(static_cast<int>(opaque_black))));
+}
+
+// The lanes of disc row r within the disc's box (its column disc_inset is lane 0).
+constexpr __mmask8 disc_lanes(std::size_t r) {
+    return static_cast<__mmask8>(((1u << disc_count[r]) - 1u) << (disc_first[r] - disc_inset));
+}
+
+// A whole spark inside the target: the disc's box, a row of eight a register.
+template <std::size_t... rows>
+__attribute__((OMBRAST_AVX512_TARGET)) void blend_disc_avx512(const Target& t, const std::uint16_t* lanes, int x, int y,
+                                                              std::index_sequence<rows...>) {
+    Pixel* const corner = row_of(t, y + disc_inset) + x + disc_inset;
+    const std::ptrdiff_t pitch = pitch_of(t);  // a copy, not read again after every store
+    const std::uint16_t* const first = lanes + (disc_inset * disc_size + disc_inset) * 4;
+    (weighted_eight_avx512(corner + static_cast<std::ptrdiff_t>(rows) * pitch, first + rows * disc_size * 4,
+                           disc_lanes(rows + disc_inset)),
+     ...);
+    _mm256_zeroupper();
+}
+
+// Any weighted draw's span s (x, y: where the sprite's part begins), eight
+// pixels a register, the last one to seven masked.
+__attribute__((OMBRAST_AVX512_TARGET)) void blend_weighted_avx512(const Target& target, const std::uint16_t* weights,
+                                                                  int width, const Span& s, int x, int y) {
+    const Target t = target;  // a copy, which the frame's stores cannot alias
+    const int n = s.x1 - s.x0;
+    for (int py = s.y0; py < s.y1; ++py) {
+        if (py + rows_ahead < s.y1) prefetch_pixels(row_of(t, py + rows_ahead) + s.x0, n);
+        const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
+        Pixel* dst = row_of(t, py) + s.x0;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) weighted_eight_avx512(dst + i, w + i * 4, 0xff);
+        if (i < n) weighted_eight_avx512(dst + i, w + i * 4, static_cast<__mmask8>((1u << (n - i)) - 1u));
+    }
+    _mm256_zeroupper();
+}
+#endif
+
 }  // namespace
 
 // Sparks, nine in ten of all draws, are this wide.
 [[maybe_unused]] constexpr int spark_width = 10;  // unused where there is no AVX2 (the browser)
 
 namespace {
+
+#if defined(OMBRAST_AVX512_LOOPS)
+// The same on an AVX-512 processor.
+[[gnu::always_inline]] inline void blend_one_avx512(const Target& t, const std::uint16_t* lanes, bool disc, int stride,
+                                                    int w, int h, int x, int y) {
+    const Span s = clip(t, x, y, w, h);
+    if (empty(s)) return;
+    const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == w && s.y1 - s.y0 == h;
+    if (whole && disc) {
+        blend_disc_avx512(t, lanes, x, y, std::make_index_sequence<disc_side>{});
+    } else {
+        blend_weighted_avx512(t, lanes, stride, s, x, y);
+    }
+}
+#endif
 
 #if defined(OMBRAST_AVX2_LOOPS)
 // One draw of w x h pixels of the sprite (stride pixels a row, lanes at the
@@ -270,6 +336,12 @@ void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int
 void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y) {
     if (weights == nullptr || width <= 0 || height <= 0) return;
     const std::uint16_t* const lanes = weights + header_lanes;
+#if defined(OMBRAST_AVX512_LOOPS)
+    if (has_avx512()) {
+        blend_one_avx512(t, lanes, weights[0] == spark_disc, width, width, height, x, y);
+        return;
+    }
+#endif
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         blend_one_avx2(t, lanes, weights[0] == spark_disc, width, width, height, x, y);
@@ -287,6 +359,12 @@ void blend_weighted_part(const Target& t, const std::uint16_t* weights, int widt
     }
     const std::uint16_t* const lanes =
         weights + header_lanes + (static_cast<std::size_t>(part.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(part.x)) * 4;
+#if defined(OMBRAST_AVX512_LOOPS)
+    if (has_avx512()) {
+        blend_one_avx512(t, lanes, false, width, part.w, part.h, x, y);
+        return;
+    }
+#endif
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         blend_one_avx2(t, lanes, false, width, part.w, part.h, x, y);
@@ -302,6 +380,15 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
     const std::uint16_t* const lanes = weights + header_lanes;
     const bool disc = weights[0] == spark_disc;
     const Rect changed = changed_part(disc, width, height);
+#if defined(OMBRAST_AVX512_LOOPS)
+    if (has_avx512()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
+            blend_one_avx512(t, lanes, disc, width, width, height, at[i].x, at[i].y);
+        }
+        return;
+    }
+#endif
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         for (std::size_t i = 0; i < count; ++i) {
