@@ -89,7 +89,17 @@ void run_command(const Target& target, const DrawCommand& c, const Point* points
 }
 
 void replay(const Target& target, const DrawList& list, TurnedCache& turned) {
-    for (const DrawCommand& c : list.commands) run_command(target, c, list.points.data(), list.cells.data(), turned);
+    const DrawCommand* const commands = list.commands.data();
+    const std::size_t n = list.commands.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = blend_weighted_commands(target, commands + i, n - i);
+        if (run > 0) {
+            i += run;
+        } else {
+            run_command(target, commands[i], list.points.data(), list.cells.data(), turned);
+            ++i;
+        }
+    }
 }
 
 }  // namespace ombrast::platform

@@ -67,6 +67,9 @@ bool covers_frame(const DrawList& list, int width, int height);
 // samples in turned, which only one thread may use at a time.
 void run_command(const Target& target, const DrawCommand& command, const Point* points, const std::uint64_t* cells,
                  TurnedCache& turned);
+// Composes the commands from the first on while they are blends from
+// weights (DrawCommand::weights), as run_command would; returns how many.
+std::size_t blend_weighted_commands(const Target& target, const DrawCommand* commands, std::size_t count);
 // Composes every command of the list in order.
 void replay(const Target& target, const DrawList& list, TurnedCache& turned);
 

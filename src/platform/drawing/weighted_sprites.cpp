@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/drawing/draw_list.hpp"
 #include "platform/drawing/pixel_loops.hpp"
 
 namespace ombrast::platform {
@@ -231,14 +232,18 @@ constexpr __mmask8 disc_lanes(std::size_t r) {
 
 // A whole spark inside the target: the disc's box, a row of eight a register.
 template <std::size_t... rows>
-__attribute__((OMBRAST_AVX512_TARGET)) void blend_disc_avx512(const Target& t, const std::uint16_t* lanes, int x, int y,
-                                                              std::index_sequence<rows...>) {
+__attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline void disc_avx512(const Target& t, const std::uint16_t* lanes,
+                                                                              int x, int y, std::index_sequence<rows...>) {
     Pixel* const corner = row_of(t, y + disc_inset) + x + disc_inset;
     const std::ptrdiff_t pitch = pitch_of(t);  // a copy, not read again after every store
     const std::uint16_t* const first = lanes + (disc_inset * disc_size + disc_inset) * 4;
     (weighted_eight_avx512(corner + static_cast<std::ptrdiff_t>(rows) * pitch, first + rows * disc_size * 4,
                            disc_lanes(rows + disc_inset)),
      ...);
+}
+
+__attribute__((OMBRAST_AVX512_TARGET)) void blend_disc_avx512(const Target& t, const std::uint16_t* lanes, int x, int y) {
+    disc_avx512(t, lanes, x, y, std::make_index_sequence<disc_side>{});
     _mm256_zeroupper();
 }
 
@@ -275,7 +280,7 @@ namespace {
     if (empty(s)) return;
     const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == w && s.y1 - s.y0 == h;
     if (whole && disc) {
-        blend_disc_avx512(t, lanes, x, y, std::make_index_sequence<disc_side>{});
+        blend_disc_avx512(t, lanes, x, y);
     } else {
         blend_weighted_avx512(t, lanes, stride, s, x, y);
     }
@@ -402,6 +407,64 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
         if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
         blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y);
     }
+}
+
+#if defined(OMBRAST_AVX512_LOOPS)
+namespace {
+
+// Whether the command is a blend from weights (one of a run for blend_weighted_commands).
+[[gnu::always_inline]] inline bool weighted_blend(const DrawCommand& c) {
+    return c.kind == DrawCommand::Kind::blend && c.weights != nullptr;
+}
+
+// The run of weighted blends from c on, up to n, in one loop of AVX-512 code:
+// nine in ten of a busy frame's draws, for which going through run_command,
+// blend_weighted_part and blend_one_avx512 each time cost a third of the
+// drawing. Each draw asks for the frame lines of the one commands_ahead on.
+__attribute__((OMBRAST_AVX512_TARGET)) std::size_t weighted_commands_avx512(const Target& target, const DrawCommand* c,
+                                                                            std::size_t n) {
+    const Target t = target;  // a copy, which the frame's stores cannot alias
+    constexpr std::size_t commands_ahead = 2;
+    std::size_t i = 0;
+    for (; i < n && weighted_blend(c[i]); ++i) {
+        if (commands_ahead > 0 && i + commands_ahead < n && weighted_blend(c[i + commands_ahead])) {
+            const DrawCommand& next = c[i + commands_ahead];
+            const bool whole = next.part.w == next.src.width && next.part.h == next.src.height;
+            prefetch_draw(t, {next.dst.x, next.dst.y}, changed_part(whole && next.weights[0] == spark_disc, next.part.w, next.part.h));
+        }
+        const DrawCommand& d = c[i];
+        const Rect part = d.part;
+        const int width = d.src.width;
+        if (!part_within(part, width, d.src.height)) continue;
+        const Span s = clip(t, d.dst.x, d.dst.y, part.w, part.h);
+        if (empty(s)) continue;
+        const std::uint16_t* const lanes =
+            d.weights + header_lanes + (static_cast<std::size_t>(part.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(part.x)) * 4;
+        const bool whole = part.w == width && part.h == d.src.height && s.x0 == d.dst.x && s.y0 == d.dst.y &&
+                           s.x1 - s.x0 == part.w && s.y1 - s.y0 == part.h;
+        if (whole && d.weights[0] == spark_disc) {
+            disc_avx512(t, lanes, d.dst.x, d.dst.y, std::make_index_sequence<disc_side>{});
+        } else {
+            blend_weighted_avx512(t, lanes, width, s, d.dst.x, d.dst.y);
+        }
+    }
+    _mm256_zeroupper();
+    return i;
+}
+
+}  // namespace
+#endif
+
+std::size_t blend_weighted_commands(const Target& t, const DrawCommand* commands, std::size_t count) {
+#if defined(OMBRAST_AVX512_LOOPS)
+    if (has_avx512()) return weighted_commands_avx512(t, commands, count);
+#endif
+    std::size_t i = 0;
+    for (; i < count && commands[i].kind == DrawCommand::Kind::blend && commands[i].weights != nullptr; ++i) {
+        const DrawCommand& c = commands[i];
+        blend_weighted_part(t, c.weights, c.src.width, c.src.height, c.part, c.dst.x, c.dst.y);
+    }
+    return i;
 }
 
 }  // namespace ombrast::platform

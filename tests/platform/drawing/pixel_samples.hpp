@@ -37,4 +37,18 @@ inline std::vector<Pixel> pixel_runs(Random& rng, std::size_t n) {
     return out;
 }
 
+// A spark's shape: a disc in a 10 x 10 box, transparent outside (and so in
+// the box's outermost ring).
+inline std::vector<Pixel> disc_pixels(Random& rng) {
+    std::vector<Pixel> out = random_pixels(rng, 100);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const int dx = 2 * x - 9;
+            const int dy = 2 * y - 9;
+            if (dx * dx + dy * dy > 74) out[static_cast<std::size_t>(y * 10 + x)] &= 0x00ffffffu;
+        }
+    }
+    return out;
+}
+
 }  // namespace ombrast::platform::samples

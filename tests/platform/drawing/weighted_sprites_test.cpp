@@ -12,6 +12,7 @@
 namespace ombrast::platform {
 namespace {
 
+using samples::disc_pixels;
 using samples::pixel_runs;
 using samples::random_pixels;
 
@@ -20,20 +21,6 @@ struct WeightedCase {
     int w, h;
     std::vector<Pixel> texels;
 };
-
-// A spark's shape: a disc in a 10 x 10 box, transparent outside (and so in
-// the box's outermost ring).
-std::vector<Pixel> disc_pixels(Random& rng) {
-    std::vector<Pixel> out = random_pixels(rng, 100);
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            const int dx = 2 * x - 9;
-            const int dy = 2 * y - 9;
-            if (dx * dx + dy * dy > 74) out[static_cast<std::size_t>(y * 10 + x)] &= 0x00ffffffu;
-        }
-    }
-    return out;
-}
 
 // Widths that take every path of the row (eight at a time, four, two, one),
 // a spark's disc and a disc with one texel showing outside it.
