@@ -45,11 +45,10 @@ void prefetch_kept_row(const Target& t, const std::uint32_t* words, int r, int x
     prefetch_box(t, static_cast<long long>(x) + words[2 * r], static_cast<long long>(y) + r, static_cast<int>(words[2 * r + 1]), 1);
 }
 
-// m kept samples blended at dst, room pixels left in the frame's row. The
-// AVX-512 rows of blend_row mask their tails themselves.
+// m kept samples blended at dst, room pixels left in the frame's row.
 void blend_kept_row(Pixel* dst, const Pixel* s, int m, int room, unsigned alpha) {
 #if defined(OMBRAST_AVX2_LOOPS)
-    if (has_avx2() && !has_avx512()) {
+    if (has_avx2()) {
         if (alpha >= 255) {
             blend_kept_row_avx2<true>(dst, s, m, room, 255);
         } else {
@@ -61,6 +60,35 @@ void blend_kept_row(Pixel* dst, const Pixel* s, int m, int room, unsigned alpha)
     (void)room;
     blend_row(dst, s, m, alpha);
 }
+
+#if defined(OMBRAST_AVX512_LOOPS)
+// A kept entry's rows drawn with the reach's top-left at x, y, the whole
+// entry in one loop of AVX-512 code: a large enemy's hundred rows are each
+// a few groups of sixteen, and a call and a dispatch per row cost a fifth of
+// its drawing.
+template <bool full_alpha>
+__attribute__((OMBRAST_AVX512_TARGET)) void draw_kept_avx512(const Target& target, const std::uint32_t* words, int rows,
+                                                             int x, int y, unsigned alpha) {
+    const Target t = target;  // a copy, which the vector stores cannot alias
+    const __m512i draw_alpha = _mm512_set1_epi16(static_cast<short>(alpha));
+    const Pixel* s = words + 2 * rows;
+    const int last = std::min(rows, t.last_row - y);
+    for (int r = 0; r < last; s += words[2 * r + 1], ++r) {
+        if (r + rows_ahead < rows) prefetch_kept_row(t, words, r + rows_ahead, x, y);
+        const int px = x + static_cast<int>(words[2 * r]);
+        const int m = std::min(static_cast<int>(words[2 * r + 1]), t.width - px);
+        if (y + r < t.first_row || m <= 0) continue;
+        Pixel* const dst = row_of(t, y + r) + px;
+        int i = 0;
+        for (; i + 16 <= m; i += 16) blend_sixteen_avx512<full_alpha>(dst + i, _mm512_loadu_si512(s + i), 0xffff, draw_alpha);
+        if (i < m) {
+            const __mmask16 lanes = first_of_sixteen(m - i);
+            blend_sixteen_avx512<full_alpha>(dst + i, _mm512_maskz_loadu_epi32(lanes, s + i), lanes, draw_alpha);
+        }
+    }
+    _mm256_zeroupper();
+}
+#endif
 
 }  // namespace
 
@@ -122,6 +150,16 @@ void TurnedCache::keep(Entry& e, const Key& key, const Texels& src, Rect dst, in
 void TurnedCache::draw(const Target& target, const Entry& e, int x, int y, unsigned alpha) const {
     const Target t = target;  // a copy, which the vector stores cannot alias
     const std::uint32_t* const words = ring_.data() + e.at % room_;
+#if defined(OMBRAST_AVX512_LOOPS)
+    if (has_avx512()) {
+        if (alpha >= 255) {
+            draw_kept_avx512<true>(t, words, e.rows, x, y, 255);
+        } else {
+            draw_kept_avx512<false>(t, words, e.rows, x, y, alpha);
+        }
+        return;
+    }
+#endif
     const Pixel* s = words + 2 * e.rows;
     for (int r = 0; r < e.rows; ++r) {
         if (r + rows_ahead < e.rows) prefetch_kept_row(t, words, r + rows_ahead, x, y);
