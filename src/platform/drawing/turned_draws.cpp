@@ -243,6 +243,48 @@ __attribute__((target("avx2"))) void gather_row_avx2(const TurnedWalk& w, const 
 }
 #endif
 
+#if defined(OMBRAST_AVX512_LOOPS)
+// A row's samples into out, sixteen a gather: the 32.32 positions of pixels
+// 0..7 and 8..15 in two registers each, whose whole parts one permute puts
+// in pixel order. first_shown and last_shown are the first and the last
+// sample whose alpha is not 0 (first_shown > last_shown: none), found as
+// they are gathered rather than in a pass over the row's transparent ends.
+__attribute__((OMBRAST_AVX512_TARGET)) void gather_row_avx512(const TurnedWalk& w, const RowSamples& r, Pixel* out,
+                                                              int& first_shown, int& last_shown) {
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const std::int64_t su = w.step_u, sv = w.step_v;
+    const __m512i u_lo = _mm512_add_epi64(_mm512_set1_epi64(r.u), _mm512_setr_epi64(0, su, 2 * su, 3 * su, 4 * su, 5 * su, 6 * su, 7 * su));
+    const __m512i v_lo = _mm512_add_epi64(_mm512_set1_epi64(r.v), _mm512_setr_epi64(0, sv, 2 * sv, 3 * sv, 4 * sv, 5 * sv, 6 * sv, 7 * sv));
+    const __m512i u_half = _mm512_set1_epi64(8 * w.step_u);
+    const __m512i v_half = _mm512_set1_epi64(8 * w.step_v);
+    const __m512i u_step = _mm512_set1_epi64(16 * w.step_u);
+    const __m512i v_step = _mm512_set1_epi64(16 * w.step_v);
+    const __m512i pitch = _mm512_set1_epi32(w.pitch);
+    const __m512i alpha_mask = _mm512_set1_epi32(static_cast<int>(opaque_black));
+    const int* const base = reinterpret_cast<const int*>(w.base);
+    __m512i ua = u_lo, ub = _mm512_add_epi64(u_lo, u_half), va = v_lo, vb = _mm512_add_epi64(v_lo, v_half);
+    first_shown = r.n;
+    last_shown = -1;
+    for (int i = 0; i < r.n; i += 16) {
+        const __mmask16 lanes = r.n - i >= 16 ? static_cast<__mmask16>(0xffff) : static_cast<__mmask16>((1u << (r.n - i)) - 1u);
+        const __m512i where = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_permutex2var_epi32(va, odd, vb), pitch),
+                                               _mm512_permutex2var_epi32(ua, odd, ub));
+        const __m512i texels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, where, base, 4);
+        _mm512_mask_storeu_epi32(out + i, lanes, texels);
+        const unsigned shown = _mm512_test_epi32_mask(texels, alpha_mask);
+        if (shown != 0) {
+            if (first_shown == r.n) first_shown = i + __builtin_ctz(shown);
+            last_shown = i + 31 - __builtin_clz(shown);
+        }
+        ua = _mm512_add_epi64(ua, u_step);
+        ub = _mm512_add_epi64(ub, u_step);
+        va = _mm512_add_epi64(va, v_step);
+        vb = _mm512_add_epi64(vb, v_step);
+    }
+    _mm256_zeroupper();
+}
+#endif
+
 // A row's samples into out, one by one.
 void gather_row_plain(const TurnedWalk& w, const RowSamples& r, Pixel* out) {
     std::int64_t u = r.u;
@@ -296,6 +338,16 @@ std::size_t gather_row(const TurnedWalk& w, int py, TurnedRow& row, Pixel* out) 
     const RowSamples r = w.row(py);
     row = {};
     if (r.n <= 0) return 0;
+#if defined(OMBRAST_AVX512_LOOPS)
+    if (has_avx512()) {
+        int first = 0, last = 0;
+        gather_row_avx512(w, r, out, first, last);
+        if (first > last) return 0;
+        std::copy(out + first, out + last + 1, out);
+        row = {r.lo + first, last + 1 - first};
+        return static_cast<std::size_t>(row.n);
+    }
+#endif
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         gather_row_avx2(w, r, out);
