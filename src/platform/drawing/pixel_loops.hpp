@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/drawing/compositor.hpp"
 
@@ -178,9 +180,15 @@ __attribute__((target("avx2"), always_inline)) inline void blend_tail_avx2(Pixel
 
 #define OMBRAST_AVX512_TARGET target("avx512f,avx512bw,avx512vl")
 
+// OMBRAST_VECTOR_LOOPS=avx2 keeps to the AVX2 loops, so that machines with
+// AVX-512 can test those too.
 inline bool has_avx512() {
-    static const bool yes = __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
-                            __builtin_cpu_supports("avx512vl") != 0;
+    static const bool yes = [] {
+        const char* asked = std::getenv("OMBRAST_VECTOR_LOOPS");
+        if (asked != nullptr && std::strcmp(asked, "avx2") == 0) return false;
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
+               __builtin_cpu_supports("avx512vl") != 0;
+    }();
     return yes;
 }
 
