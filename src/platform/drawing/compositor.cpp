@@ -130,12 +130,35 @@ void fill_row(Pixel* dst, int n, Pixel colour) {
     for (; i < n; ++i) dst[i] = colour;
 }
 
+#if defined(OMBRAST_AVX512_LOOPS)
+// The span's rows filled a cache line's sixteen pixels a store (a cell of
+// the frame's damage is one line wide), the last one to fifteen masked.
+__attribute__((OMBRAST_AVX512_TARGET)) void fill_span_avx512(const Target& t, const Span& s, Pixel colour) {
+    const __m512i c = _mm512_set1_epi32(static_cast<int>(colour));
+    const int n = s.x1 - s.x0;
+    const __mmask16 tail = first_of_sixteen(n % 16);
+    for (int y = s.y0; y < s.y1; ++y) {
+        Pixel* const dst = row_of(t, y) + s.x0;
+        int i = 0;
+        for (; i + 16 <= n; i += 16) _mm512_storeu_si512(dst + i, c);
+        if (tail != 0) _mm512_mask_storeu_epi32(dst + i, tail, c);
+    }
+    _mm256_zeroupper();
+}
+#endif
+
 }  // namespace
 
 void fill_rect(const Target& target, Rect r, Pixel colour) {
     const Target t = target;  // a copy, which the vector stores cannot alias
     const Span s = clip(t, r.x, r.y, r.w, r.h);
     if (empty(s)) return;
+#if defined(OMBRAST_AVX512_LOOPS)
+    if (has_avx512()) {
+        fill_span_avx512(t, s, colour);
+        return;
+    }
+#endif
     for (int y = s.y0; y < s.y1; ++y) fill_row(row_of(t, y) + s.x0, s.x1 - s.x0, colour);
 }
 

@@ -55,6 +55,25 @@ TEST(CompositorLoops, VectorAndPlainRowsGiveTheExactlyRoundedBlend) {
     }
 }
 
+// Boxes of every width the vector stores take (whole groups and tails),
+// cut by the target's edges and rows: exactly their pixels change.
+TEST(CompositorLoops, FillsExactlyTheBoxWithinTheTarget) {
+    Random rng(8);
+    constexpr int w = 70, h = 12;
+    for (const int width : {1, 3, 15, 16, 17, 31, 32, 33, 48, 69, 90}) {
+        for (const Rect box : {Rect{2, 1, width, 3}, Rect{-5, 4, width, 9}, Rect{w - width / 2, -2, width, 5}}) {
+            std::vector<Pixel> frame = random_pixels(rng, w * h);
+            std::vector<Pixel> want = frame;
+            const Pixel colour = 0xff0a0b0cu;
+            fill_rect({frame.data(), w, h, 2, 10}, box, colour);
+            for (int y = std::max(box.y, 2); y < std::min(box.y + box.h, 10); ++y) {
+                for (int x = std::max(box.x, 0); x < std::min(box.x + box.w, w); ++x) want[static_cast<std::size_t>(y * w + x)] = colour;
+            }
+            ASSERT_EQ(frame, want) << "width " << width << " at " << box.x << ", " << box.y;
+        }
+    }
+}
+
 // A band composes exactly the rows of the whole frame that it holds.
 TEST(CompositorLoops, BandsComposeTheSameRowsAsTheWholeFrame) {
     Random rng(3);
