@@ -5,8 +5,9 @@
 // draw list, the same list through SDL's software renderer (sdl_ms: a
 // texture per image with modulated alpha, the calls the game once made;
 // sdl_alpha_ms: textures prepared per alpha, as a careful SDL user would;
-// ours/sdl is against the faster of the two), the pixel floor
-// (as many pixels blended by one loop over contiguous memory), heap
+// ours/sdl is against the faster of the two), the pixel floors (as many
+// pixels blended by one loop over contiguous memory: floor_ms through a
+// frame's size of memory, cached_floor_ms within one cache-resident row), heap
 // allocations per frame, and the window's present (only where there is a
 // display). Times are milliseconds per frame, taken warm as the game runs:
 // each of them over a run of frames in a row whose first frames are not
@@ -91,15 +92,24 @@ std::vector<Pixel> floor_source() {
     return src;
 }
 
-// The pixel floor: n pixels blended by one loop over contiguous memory.
-void blend_floor(platform::LargeBuffer<Pixel>& frame, const std::vector<Pixel>& source, long long n) {
+// The pixel floor: n pixels blended by one loop over contiguous memory,
+// in runs of at most `window` pixels from the start of both buffers. The
+// whole frame's size streams through memory as a frame does; one row
+// (4 KB of source and 4 KB of frame) stays in the core's nearest cache, the
+// floor no compositor of those pixels can beat.
+void blend_floor(platform::LargeBuffer<Pixel>& frame, const std::vector<Pixel>& source, long long n,
+                 std::size_t window) {
+    const std::size_t longest = std::min(window, source.size());
     while (n > 0) {
-        const int run = static_cast<int>(std::min<long long>(n, static_cast<long long>(source.size())));
+        const int run = static_cast<int>(std::min<long long>(n, static_cast<long long>(longest)));
         platform::blend_row(frame.data(), source.data(), run, 255);
         n -= run;
     }
     benchmark::DoNotOptimize(frame.data());
 }
+
+constexpr std::size_t whole_frame_pixels = 1024 * 768;
+constexpr std::size_t cached_row_pixels = 1024;
 
 void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     Scene scene = make_scene(setup, true);
@@ -128,7 +138,7 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     platform::Screen* window = window_screen();
     platform::BandPool bands(static_cast<int>(state.range(0)));
 
-    double game = 0, sim = 0, ours = 0, sdl = 0, sdl_alpha = 0, floor = 0, present = 0;
+    double game = 0, sim = 0, ours = 0, sdl = 0, sdl_alpha = 0, floor = 0, cached_floor = 0, present = 0;
     for (platform::DrawList& list : lists) {
         impl.recording = &list;
         scene.step();  // the recorded list reaches its size: its growth is the benchmark's, not the game's
@@ -179,10 +189,14 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
         sdl_alpha += ms_since(t);
         long long pixels = 0;
         for (int i = untimed_frames; i < run_frames; ++i) pixels += blended_pixels(lists[static_cast<std::size_t>(i)]);
-        blend_floor(floor_frame, source, pixels / timed_frames);
+        blend_floor(floor_frame, source, pixels / timed_frames, whole_frame_pixels);
         t = Clock::now();
-        blend_floor(floor_frame, source, pixels);
+        blend_floor(floor_frame, source, pixels, whole_frame_pixels);
         floor += ms_since(t);
+        blend_floor(floor_frame, source, pixels / timed_frames, cached_row_pixels);
+        t = Clock::now();
+        blend_floor(floor_frame, source, pixels, cached_row_pixels);
+        cached_floor += ms_since(t);
         if (window != nullptr) {
             std::copy(frame.begin(), frame.end(), window->internals().frame.begin());
             t = Clock::now();
@@ -204,6 +218,8 @@ void scene_parts(benchmark::State& state, const SceneSetup& setup) {
     state.counters["sdl_alpha_ms"] = sdl_alpha / frames;
     state.counters["ours/sdl"] = ours / std::min(sdl, sdl_alpha);
     state.counters["ours/floor"] = floor > 0 ? ours / floor : 0;
+    state.counters["cached_floor_ms"] = cached_floor / frames;
+    state.counters["ours/cached"] = cached_floor > 0 ? ours / cached_floor : 0;
     state.counters["game_ms"] = game / frames;
     state.counters["frame/16.7"] = game / frames / frame_ms;
     // over every frame the three copies played, and our composing of the recorded ones
