@@ -4,7 +4,8 @@
 # to WebAssembly with SIMD (build/emscripten, run by Node), runs the two in
 # turn RUNS times (default 7; each run takes the median of its own
 # repetitions) and prints the medians over the runs: per scene the
-# milliseconds of composing one recorded frame's draw list, and the whole
+# milliseconds of composing one recorded frame's draw list (and whether the
+# two builds composed the same list into the same pixels), and the whole
 # headless frames (playing and composing) after the first 60.
 #   scripts/web_bench.sh            RUNS=9 scripts/web_bench.sh
 set -euo pipefail
@@ -39,12 +40,13 @@ native, browser = lines("native"), lines("browser")
 scenes = [s for (k, s) in native if k == "draw"]
 med = lambda rows, col: statistics.median(float(r[col]) for r in rows)
 print(f"Our drawing of recorded draw lists, one thread, ms per frame (medians of {runs} runs):")
-print(f"{'scene':<20} {'draws':>6} {'native ms':>10} {'browser ms':>11} {'ratio':>6}  same list")
+print(f"{'scene':<20} {'draws':>6} {'native ms':>10} {'browser ms':>11} {'ratio':>6}  same list  same pixels")
 for s in scenes:
     n, b = native[("draw", s)], browser[("draw", s)]
     same = {r[2] for r in n} == {r[2] for r in b} and len({r[2] for r in n}) == 1
+    pixels = {r[3] for r in n} == {r[3] for r in b} and len({r[3] for r in n}) == 1
     nm, bm = med(n, 0), med(b, 0)
-    print(f"{s:<20} {n[0][1]:>6} {nm:>10.3f} {bm:>11.3f} {bm / nm:>6.2f}  {'yes' if same else 'NO'}")
+    print(f"{s:<20} {n[0][1]:>6} {nm:>10.3f} {bm:>11.3f} {bm / nm:>6.2f}  {'yes' if same else 'NO':<9}  {'yes' if pixels else 'NO'}")
 print(f"\nWhole headless frames (playing and composing), ms, 600 after the first 60 (medians of {runs} runs):")
 print(f"{'scene':<20} {'native med':>10} {'native max':>10} {'browser med':>11} {'browser max':>11}")
 for s in scenes:

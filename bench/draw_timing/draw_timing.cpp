@@ -9,10 +9,12 @@
 // the scene benchmark's own scenes, warmed up alike) it records the draw
 // lists of a run of frames and composes them again and again on one thread,
 // as the game draws. Prints per scene one line
-//   draw SCENE MS DRAWS FINGERPRINT
+//   draw SCENE MS DRAWS FINGERPRINT PIXELS
 // (MS: the median over the repetitions of milliseconds per composed frame;
 // the fingerprint hashes every command but the texts' pixels, which differ
-// where the font rasteriser does, so equal fingerprints mean the same list),
+// where the font rasteriser does, so equal fingerprints mean the same list;
+// PIXELS hashes the frames the lists compose, texts left out, so equal ones
+// mean the loops drew the same pixels),
 // then one line of whole frames as the game plays them headless (playing and
 // composing as it draws), after the first 60:
 //   frame SCENE MEDIAN_MS MAX_MS FRAMES
@@ -85,6 +87,29 @@ struct Fingerprint {
     }
 };
 
+// FNV-1a over the frames composed from the lists in turn, each list without
+// its texts (whose pixels are the font rasteriser's), from a black frame:
+// equal natively and in the browser when the loops give the same pixels.
+std::uint64_t frame_checksum(const std::vector<platform::DrawList>& lists, const platform::Target& target,
+                             platform::BandPool& bands) {
+    for (int y = 0; y < target.height; ++y) {
+        std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, target.width, platform::opaque_black);
+    }
+    std::uint64_t h = 14695981039346656037ull;
+    platform::DrawList textless;
+    for (const platform::DrawList& list : lists) {
+        textless = list;
+        std::erase_if(textless.commands,
+                      [](const platform::DrawCommand& c) { return c.kind == platform::DrawCommand::Kind::text; });
+        bands.compose(target, textless);
+        for (int y = 0; y < target.height; ++y) {
+            const platform::Pixel* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+            for (int x = 0; x < target.width; ++x) h = (h ^ row[x]) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
 void time_drawing(Scene& scene, int repetitions) {
     platform::Screen::Impl& impl = scene.screen->internals();
     std::vector<platform::DrawList> lists(recorded_frames);
@@ -104,6 +129,7 @@ void time_drawing(Scene& scene, int repetitions) {
                                                  platform::opaque_black);
     const platform::Target target{frame.data(), 1024, 768, 0, 768, platform::frame_pitch};
     platform::BandPool bands(1);
+    const std::uint64_t checksum = frame_checksum(lists, target, bands);
     std::vector<double> per_frame;
     for (int r = 0; r < repetitions; ++r) {
         for (const platform::DrawList& list : lists) bands.compose(target, list);
@@ -113,8 +139,9 @@ void time_drawing(Scene& scene, int repetitions) {
         }
         per_frame.push_back(ms_between(t0, Clock::now()) / (passes * recorded_frames));
     }
-    std::printf("draw %s %.4f %zu %016llx\n", scene.setup.name().c_str(), median(per_frame),
-                draws / recorded_frames, static_cast<unsigned long long>(print.h));
+    std::printf("draw %s %.4f %zu %016llx %016llx\n", scene.setup.name().c_str(), median(per_frame),
+                draws / recorded_frames, static_cast<unsigned long long>(print.h),
+                static_cast<unsigned long long>(checksum));
     std::fflush(stdout);
 }
 
