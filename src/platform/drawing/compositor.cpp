@@ -99,7 +99,13 @@ void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
         return;
     }
 #endif
-#if defined(__SSE2__)
+#if defined(__wasm_simd128__)
+    if (alpha >= 255) {
+        wasm::blend_row<true>(dst, src, n, 255);
+    } else {
+        wasm::blend_row<false>(dst, src, n, alpha);
+    }
+#elif defined(__SSE2__)
     if (alpha >= 255) {
         blend_row_sse2<true>(dst, src, n, 255);
     } else {

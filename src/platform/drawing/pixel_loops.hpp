@@ -25,6 +25,7 @@
 // and word lanes, again the same integer steps.
 #define OMBRAST_AVX512_LOOPS 1
 #endif
+#include "platform/drawing/pixel_loops_wasm.hpp"  // the browser's build: wasm SIMD
 
 namespace ombrast::platform::loops {
 

@@ -307,6 +307,38 @@ namespace {
 }
 #endif
 
+#if defined(__wasm_simd128__)
+// A whole spark inside the target: only its disc, every row laid out at
+// compile time.
+template <std::size_t... rows>
+void blend_disc_wasm(const Target& t, const std::uint16_t* lanes, int x, int y, std::index_sequence<rows...>) {
+    Pixel* const top = row_of(t, y) + x;
+    const std::ptrdiff_t pitch = pitch_of(t);
+    (wasm::weighted_run<disc_count[rows]>(top + static_cast<std::ptrdiff_t>(rows) * pitch + disc_first[rows],
+                                          lanes + (rows * disc_size + disc_first[rows]) * 4),
+     ...);
+}
+
+// One draw of w x h pixels of the sprite (stride pixels a row, lanes at the
+// first drawn pixel) in the browser's build: its disc when it is a whole
+// spark, any rows else.
+[[gnu::always_inline]] inline void blend_one_wasm(const Target& target, const std::uint16_t* lanes, bool disc,
+                                                  int stride, int w, int h, int x, int y) {
+    const Target t = target;  // a copy, which the frame's stores cannot alias
+    const Span s = clip(t, x, y, w, h);
+    if (empty(s)) return;
+    if (disc && s.x0 == x && s.y0 == y && s.x1 - s.x0 == w && s.y1 - s.y0 == h) {
+        blend_disc_wasm(t, lanes, x, y, std::make_index_sequence<disc_size>{});
+        return;
+    }
+    const int n = s.x1 - s.x0;
+    for (int py = s.y0; py < s.y1; ++py) {
+        const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (s.x0 - x)) * 4;
+        wasm::weighted_row(row_of(t, py) + s.x0, from, n);
+    }
+}
+#endif
+
 // A run of sparks comes in no spatial order, each one's rows far from the
 // last one's, so blend_weighted_at asks memory for every cache line of the
 // rows of the draw this many ahead of the one it blends. In a busy minute the
@@ -353,6 +385,10 @@ void blend_weighted(const Target& t, const std::uint16_t* weights, int width, in
         return;
     }
 #endif
+#if defined(__wasm_simd128__)
+    blend_one_wasm(t, lanes, weights[0] == spark_disc, width, width, height, x, y);
+    return;
+#endif
     blend_one_rows(t, lanes, width, width, height, x, y);
 }
 
@@ -375,6 +411,10 @@ void blend_weighted_part(const Target& t, const std::uint16_t* weights, int widt
         blend_one_avx2(t, lanes, false, width, part.w, part.h, x, y);
         return;
     }
+#endif
+#if defined(__wasm_simd128__)
+    blend_one_wasm(t, lanes, false, width, part.w, part.h, x, y);
+    return;
 #endif
     blend_one_rows(t, lanes, width, part.w, part.h, x, y);
 }
@@ -402,6 +442,10 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
         }
         return;
     }
+#endif
+#if defined(__wasm_simd128__)
+    for (std::size_t i = 0; i < count; ++i) blend_one_wasm(t, lanes, disc, width, width, height, at[i].x, at[i].y);
+    return;
 #endif
     for (std::size_t i = 0; i < count; ++i) {
         if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
