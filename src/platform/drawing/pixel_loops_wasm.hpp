@@ -25,87 +25,123 @@ namespace ombrast::platform::loops::wasm {
     return wasm_u16x8_shr(wasm_i16x8_add(t, wasm_u16x8_shr(t, 8)), 8);
 }
 
-// Each of four pixels' alpha byte in all four of its bytes.
-[[gnu::always_inline]] inline v128_t alpha_bytes(v128_t s) {
-    return wasm_i8x16_shuffle(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-}
+// Keeps v in a local the loop carries: V8 neither hoists a vector constant
+// nor a splat out of a loop but makes it again at every use (three
+// instructions for a constant), so the loops hold theirs this way.
+[[gnu::always_inline]] inline void hold(v128_t& v) { __asm__("" : "+r"(v)); }
 
-// Each of four pixels' alpha times the draw's alpha (draw_alpha: 0..255 in
-// every 32-bit lane), divided by 255 and rounded, in all four of its bytes.
-[[gnu::always_inline]] inline v128_t drawn_alpha_bytes(v128_t s, v128_t draw_alpha) {
-    const v128_t t = wasm_i32x4_add(wasm_i32x4_mul(wasm_u32x4_shr(s, 24), draw_alpha), wasm_i32x4_const_splat(128));
-    const v128_t a = wasm_u32x4_shr(wasm_i32x4_add(t, wasm_u32x4_shr(t, 8)), 8);
-    return wasm_i8x16_shuffle(a, a, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-}
+// What the row blend uses in every group, held across the loop.
+struct BlendConstants {
+    v128_t opaque_lanes = opaque();
+    v128_t lanes_255 = wasm_i16x8_const_splat(255);
+    v128_t bias = wasm_i16x8_const_splat(128);  // div255's rounding
+    v128_t draw_alpha;                           // 0..255 in every 16-bit lane
 
-// Four source pixels s over the frame pixels d, a holding each pixel's
-// alpha in all four of its bytes: round((s * a + d * (255 - a)) / 255) per
-// channel (at most 255 * 255 + 128 before the division), the alpha 255.
-[[gnu::always_inline]] inline v128_t blend_four_values(v128_t d, v128_t s, v128_t a) {
-    const v128_t ia = wasm_v128_not(a);  // 255 - a in every byte
-    const v128_t bias = wasm_i16x8_const_splat(128);
-    const v128_t lo = wasm_i16x8_add(wasm_i16x8_add(wasm_u16x8_extmul_low_u8x16(s, a), bias),
-                                     wasm_u16x8_extmul_low_u8x16(d, ia));
-    const v128_t hi = wasm_i16x8_add(wasm_i16x8_add(wasm_u16x8_extmul_high_u8x16(s, a), bias),
-                                     wasm_u16x8_extmul_high_u8x16(d, ia));
-    return wasm_v128_or(wasm_u8x16_narrow_i16x8(div255_biased(lo), div255_biased(hi)), opaque());
-}
-
-template <bool full_alpha>
-[[gnu::always_inline]] inline v128_t blended(v128_t d, v128_t s, v128_t draw_alpha) {
-    if constexpr (full_alpha) {
-        return blend_four_values(d, s, alpha_bytes(s));
-    } else {
-        return blend_four_values(d, s, drawn_alpha_bytes(s, draw_alpha));
+    explicit BlendConstants(unsigned alpha) : draw_alpha(wasm_i16x8_splat(static_cast<std::int16_t>(alpha))) {}
+    [[gnu::always_inline]] void hold_all() {
+        hold(opaque_lanes);
+        hold(lanes_255);
+        hold(bias);
+        hold(draw_alpha);
     }
+};
+
+// Two pixels in 16-bit lanes: round((s * a + d * (255 - a)) / 255) per
+// channel (at most 255 * 255 + 128 before the division), a the pixel's alpha
+// in all four of its lanes.
+[[gnu::always_inline]] inline v128_t blend_pair(v128_t s16, v128_t d16, v128_t a16, const BlendConstants& k) {
+    const v128_t sa = wasm_i16x8_add(wasm_i16x8_mul(s16, a16), k.bias);
+    return div255_biased(wasm_i16x8_add(sa, wasm_i16x8_mul(d16, wasm_i16x8_sub(k.lanes_255, a16))));
 }
 
-// Four source pixels blended into the frame at dst (draw_alpha as for
-// drawn_alpha_bytes; full_alpha: it is 255). A group all transparent leaves
-// the frame alone, one all opaque at full alpha is copied.
+// Four source pixels s over the frame pixels d, the alpha 255. Each pixel's
+// alpha comes from its own lane by a 16-bit shuffle (two instructions, no
+// constant) and, unless full_alpha, is multiplied by the draw's and rounded.
 template <bool full_alpha>
-[[gnu::always_inline]] inline void blend_four(Pixel* dst, v128_t s, v128_t draw_alpha) {
-    const v128_t mask = opaque();
-    const v128_t s_alpha = wasm_v128_and(s, mask);
-    if (!wasm_v128_any_true(s_alpha)) return;
-    if (full_alpha && wasm_i32x4_all_true(wasm_i32x4_eq(s_alpha, mask))) {
-        wasm_v128_store(dst, s);
-        return;
+[[gnu::always_inline]] inline v128_t blended(v128_t d, v128_t s, const BlendConstants& k) {
+    const v128_t s_lo = wasm_u16x8_extend_low_u8x16(s);
+    const v128_t s_hi = wasm_u16x8_extend_high_u8x16(s);
+    v128_t a_lo = wasm_i16x8_shuffle(s_lo, s_lo, 3, 3, 3, 3, 7, 7, 7, 7);
+    v128_t a_hi = wasm_i16x8_shuffle(s_hi, s_hi, 3, 3, 3, 3, 7, 7, 7, 7);
+    if constexpr (!full_alpha) {
+        a_lo = div255_biased(wasm_i16x8_add(wasm_i16x8_mul(a_lo, k.draw_alpha), k.bias));
+        a_hi = div255_biased(wasm_i16x8_add(wasm_i16x8_mul(a_hi, k.draw_alpha), k.bias));
     }
-    wasm_v128_store(dst, blended<full_alpha>(wasm_v128_load(dst), s, draw_alpha));
+    const v128_t lo = blend_pair(s_lo, wasm_u16x8_extend_low_u8x16(d), a_lo, k);
+    const v128_t hi = blend_pair(s_hi, wasm_u16x8_extend_high_u8x16(d), a_hi, k);
+    return wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, hi), k.opaque_lanes);
 }
 
-// One row of n source pixels blended over n frame pixels: fours, then a two
-// and a one loaded into the low lanes (the others zero, transparent).
+// Whether any of the pixels' alpha bytes (held by alpha_bits) is not zero.
+[[gnu::always_inline]] inline bool any_shows(v128_t alpha_bits) { return wasm_v128_any_true(alpha_bits); }
+
+// One row of n source pixels blended over n frame pixels (full_alpha: the
+// draw's alpha is 255). Eights first: a group all transparent leaves the
+// frame alone and one all opaque at full alpha is copied, and any other is
+// blended whole, which gives transparent and opaque texels the same pixels.
+// Then a four, and a two and a one loaded into the low lanes (the others
+// zero, transparent).
 template <bool full_alpha>
 inline void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
-    const v128_t draw_alpha = wasm_i32x4_splat(static_cast<std::int32_t>(alpha));
+    BlendConstants k(alpha);
     int i = 0;
-    for (; i + 4 <= n; i += 4) blend_four<full_alpha>(dst + i, wasm_v128_load(src + i), draw_alpha);
+    for (; i + 8 <= n; i += 8) {
+        k.hold_all();
+        const v128_t s0 = wasm_v128_load(src + i);
+        const v128_t s1 = wasm_v128_load(src + i + 4);
+        const v128_t a0 = wasm_v128_and(s0, k.opaque_lanes);
+        const v128_t a1 = wasm_v128_and(s1, k.opaque_lanes);
+        if (!any_shows(wasm_v128_or(a0, a1))) continue;
+        if (full_alpha && wasm_i32x4_all_true(wasm_i32x4_eq(wasm_v128_and(a0, a1), k.opaque_lanes))) {
+            wasm_v128_store(dst + i, s0);  // opaque texels copy exactly
+            wasm_v128_store(dst + i + 4, s1);
+            continue;
+        }
+        wasm_v128_store(dst + i, blended<full_alpha>(wasm_v128_load(dst + i), s0, k));
+        wasm_v128_store(dst + i + 4, blended<full_alpha>(wasm_v128_load(dst + i + 4), s1, k));
+    }
+    if (i + 4 <= n) {
+        const v128_t s = wasm_v128_load(src + i);
+        if (any_shows(wasm_v128_and(s, k.opaque_lanes))) {
+            wasm_v128_store(dst + i, blended<full_alpha>(wasm_v128_load(dst + i), s, k));
+        }
+        i += 4;
+    }
     if (i + 2 <= n) {
         const v128_t s = wasm_v128_load64_zero(src + i);
-        if (wasm_v128_any_true(wasm_v128_and(s, opaque()))) {
-            wasm_v128_store64_lane(dst + i, blended<full_alpha>(wasm_v128_load64_zero(dst + i), s, draw_alpha), 0);
+        if (any_shows(wasm_v128_and(s, k.opaque_lanes))) {
+            wasm_v128_store64_lane(dst + i, blended<full_alpha>(wasm_v128_load64_zero(dst + i), s, k), 0);
         }
         i += 2;
     }
     if (i < n) {
         const v128_t s = wasm_v128_load32_zero(src + i);
-        if (wasm_v128_any_true(wasm_v128_and(s, opaque()))) {
-            wasm_v128_store32_lane(dst + i, blended<full_alpha>(wasm_v128_load32_zero(dst + i), s, draw_alpha), 0);
+        if (any_shows(wasm_v128_and(s, k.opaque_lanes))) {
+            wasm_v128_store32_lane(dst + i, blended<full_alpha>(wasm_v128_load32_zero(dst + i), s, k), 0);
         }
     }
 }
 
-// Frame pixels d under the weights (make_weights) of four sprite pixels,
-// w0 holding the first two and w1 the last two: round((s * a + d * (255 -
-// a)) / 255) from s * a + 128 and 255 - a, the alpha 255. The low byte of
-// each pixel's last lane, 255 - a, multiplies all of its bytes.
-[[gnu::always_inline]] inline v128_t weighted_four_values(v128_t d, v128_t w0, v128_t w1) {
-    const v128_t ia = wasm_i8x16_shuffle(w0, w1, 6, 6, 6, 6, 14, 14, 14, 14, 22, 22, 22, 22, 30, 30, 30, 30);
-    const v128_t lo = div255_biased(wasm_i16x8_add(w0, wasm_u16x8_extmul_low_u8x16(d, ia)));
-    const v128_t hi = div255_biased(wasm_i16x8_add(w1, wasm_u16x8_extmul_high_u8x16(d, ia)));
-    return wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, hi), opaque());
+// Frame pixels d (widened to 16 bits) under the weights (make_weights) of
+// two sprite pixels w: round((s * a + d * (255 - a)) / 255) from s * a + 128
+// and 255 - a, whose lane multiplies all four of its pixel's lanes.
+[[gnu::always_inline]] inline v128_t weighted_pair(v128_t w, v128_t d16) {
+    const v128_t ia = wasm_i16x8_shuffle(w, w, 3, 3, 3, 3, 7, 7, 7, 7);
+    return div255_biased(wasm_i16x8_add(w, wasm_i16x8_mul(d16, ia)));
+}
+
+// Four frame pixels d under the weights of four sprite pixels, w0 holding
+// the first two and w1 the last two; the alpha 255 (opaque_lanes: opaque()).
+[[gnu::always_inline]] inline v128_t weighted_four_values(v128_t d, v128_t w0, v128_t w1, v128_t opaque_lanes) {
+    const v128_t lo = weighted_pair(w0, wasm_u16x8_extend_low_u8x16(d));
+    const v128_t hi = weighted_pair(w1, wasm_u16x8_extend_high_u8x16(d));
+    return wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, hi), opaque_lanes);
+}
+
+// The same for two pixels (or one), in the low lanes.
+[[gnu::always_inline]] inline v128_t weighted_two_values(v128_t d, v128_t w) {
+    const v128_t lo = weighted_pair(w, wasm_u16x8_extend_low_u8x16(d));
+    return wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, lo), opaque());
 }
 
 // count (1..4) frame pixels at dst blended from their weights at w.
@@ -113,16 +149,14 @@ template <int count>
 [[gnu::always_inline]] inline void weighted_few(Pixel* dst, const std::uint16_t* w) {
     static_assert(count >= 1 && count <= 4);
     if constexpr (count == 4) {
-        wasm_v128_store(dst, weighted_four_values(wasm_v128_load(dst), wasm_v128_load(w), wasm_v128_load(w + 8)));
+        wasm_v128_store(dst, weighted_four_values(wasm_v128_load(dst), wasm_v128_load(w), wasm_v128_load(w + 8), opaque()));
     } else if constexpr (count == 3) {
         weighted_few<2>(dst, w);
         weighted_few<1>(dst + 2, w + 8);
     } else if constexpr (count == 2) {
-        const v128_t w0 = wasm_v128_load(w);
-        wasm_v128_store64_lane(dst, weighted_four_values(wasm_v128_load64_zero(dst), w0, w0), 0);
+        wasm_v128_store64_lane(dst, weighted_two_values(wasm_v128_load64_zero(dst), wasm_v128_load(w)), 0);
     } else {
-        const v128_t w0 = wasm_v128_load64_zero(w);
-        wasm_v128_store32_lane(dst, weighted_four_values(wasm_v128_load32_zero(dst), w0, w0), 0);
+        wasm_v128_store32_lane(dst, weighted_two_values(wasm_v128_load32_zero(dst), wasm_v128_load64_zero(w)), 0);
     }
 }
 
@@ -140,18 +174,18 @@ template <int count>
 // A row of n pixels blended from their weights.
 [[gnu::always_inline]] inline void weighted_row(Pixel* dst, const std::uint16_t* w, int n) {
     int i = 0;
-    for (; i + 4 <= n; i += 4, w += 16) weighted_few<4>(dst + i, w);
+    v128_t opaque_lanes = opaque();
+    for (; i + 4 <= n; i += 4, w += 16) {
+        hold(opaque_lanes);
+        wasm_v128_store(dst + i, weighted_four_values(wasm_v128_load(dst + i), wasm_v128_load(w), wasm_v128_load(w + 8),
+                                                      opaque_lanes));
+    }
     if (i + 2 <= n) {
         weighted_few<2>(dst + i, w);
         i += 2;
         w += 8;
     }
     if (i < n) weighted_few<1>(dst + i, w);
-}
-
-// Four pixels of colour at dst.
-[[gnu::always_inline]] inline void fill_four(Pixel* dst, Pixel colour) {
-    wasm_v128_store(dst, wasm_i32x4_splat(static_cast<std::int32_t>(colour)));
 }
 
 }  // namespace ombrast::platform::loops::wasm

@@ -311,7 +311,7 @@ namespace {
 // A whole spark inside the target: only its disc, every row laid out at
 // compile time.
 template <std::size_t... rows>
-void blend_disc_wasm(const Target& t, const std::uint16_t* lanes, int x, int y, std::index_sequence<rows...>) {
+[[gnu::always_inline]] inline void blend_disc_wasm(const Target& t, const std::uint16_t* lanes, int x, int y, std::index_sequence<rows...>) {
     Pixel* const top = row_of(t, y) + x;
     const std::ptrdiff_t pitch = pitch_of(t);
     (wasm::weighted_run<disc_count[rows]>(top + static_cast<std::ptrdiff_t>(rows) * pitch + disc_first[rows],
