@@ -1,0 +1,70 @@
+// The vector row blend of this build (AVX2 or SSE2 natively, wasm SIMD in the
+// browser's build) against the plain loop, over every texel alpha under every
+// draw alpha.
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "platform/base/random.hpp"
+#include "platform/drawing/compositor.hpp"
+#include "platform/drawing/pixel_samples.hpp"
+
+namespace ombrast::platform {
+namespace {
+
+// A row that leads with a group of eight transparent and one of eight opaque
+// texels (left alone and copied whole), then every alpha 0..255 once in a
+// shuffled order, then seven more, so that every tail of the loops (four,
+// two, one) is taken as well.
+std::vector<Pixel> every_alpha_row(Random& rng) {
+    std::vector<Pixel> row = samples::random_pixels(rng, 8 + 8 + 256 + 7);
+    std::vector<Pixel> alphas(256 + 7);
+    std::iota(alphas.begin(), alphas.begin() + 256, 0u);
+    for (std::size_t i = 256; i < alphas.size(); ++i) alphas[i] = static_cast<Pixel>(rng.random_int(255));
+    for (std::size_t i = alphas.size() - 1; i > 0; --i) {
+        std::swap(alphas[i], alphas[static_cast<std::size_t>(rng.random_int(static_cast<int>(i)))]);
+    }
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const Pixel a = i < 8 ? 0 : i < 16 ? 255 : alphas[i - 16];
+        row[i] = (row[i] & 0x00ffffffu) | (a << 24);
+    }
+    return row;
+}
+
+TEST(PixelLoops, EveryTexelAlphaUnderEveryDrawAlphaBlendsLikeThePlainLoop) {
+    Random rng(26);
+    for (unsigned alpha = 0; alpha <= 255; ++alpha) {
+        const std::vector<Pixel> src = every_alpha_row(rng);
+        const int n = static_cast<int>(src.size());
+        std::vector<Pixel> vector_row = samples::random_pixels(rng, src.size());
+        for (Pixel& p : vector_row) p |= opaque_black;
+        std::vector<Pixel> plain_row = vector_row;
+        blend_row(vector_row.data(), src.data(), n, alpha);
+        blend_row_plain(plain_row.data(), src.data(), n, alpha);
+        ASSERT_EQ(vector_row, plain_row) << "draw alpha " << alpha;
+    }
+}
+
+// Rows of every length up to two groups of eight and a tail, at every
+// offset within a group, leave the pixels beyond their ends as they were.
+TEST(PixelLoops, RowsOfEveryLengthStayWithinTheirEnds) {
+    Random rng(62);
+    const std::vector<Pixel> src = samples::pixel_runs(rng, 40);
+    for (const unsigned alpha : {77u, 255u}) {
+        for (int first = 0; first < 8; ++first) {
+            for (int n = 1; n <= 23; ++n) {
+                std::vector<Pixel> vector_row = samples::random_pixels(rng, 40);
+                for (Pixel& p : vector_row) p |= opaque_black;
+                std::vector<Pixel> plain_row = vector_row;
+                blend_row(vector_row.data() + first, src.data() + first, n, alpha);
+                blend_row_plain(plain_row.data() + first, src.data() + first, n, alpha);
+                ASSERT_EQ(vector_row, plain_row) << "alpha " << alpha << ", from " << first << ", " << n << " pixels";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ombrast::platform
