@@ -92,3 +92,18 @@ target_include_directories(ombrast_draw_timing PRIVATE ${CMAKE_SOURCE_DIR}/bench
 target_link_libraries(ombrast_draw_timing PRIVATE ombrast_web_core)
 target_compile_definitions(ombrast_draw_timing PRIVATE OMBRAST_BENCH_DATA_DIR="${OMBRAST_DATA_SOURCE}")
 target_link_options(ombrast_draw_timing PRIVATE ${OMBRAST_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+
+# The drawing loops' tests in the same build, under Node: the wasm loops
+# against the plain ones (tests that need neither SDL nor the game data),
+# with GoogleTest compiled from Debian's sources (libgtest-dev).
+set(OMBRAST_GTEST_SOURCE /usr/src/googletest/googletest)
+if(EXISTS ${OMBRAST_GTEST_SOURCE}/src/gtest-all.cc)
+  set(OMBRAST_WEB_TESTS pixel_loops weighted_sprites turned_draws turned_cache)
+  list(TRANSFORM OMBRAST_WEB_TESTS REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/tests/platform/drawing/\\1_test.cpp")
+  add_executable(ombrast_web_drawing_tests EXCLUDE_FROM_ALL ${OMBRAST_WEB_TESTS}
+    ${OMBRAST_GTEST_SOURCE}/src/gtest-all.cc ${OMBRAST_GTEST_SOURCE}/src/gtest_main.cc)
+  target_include_directories(ombrast_web_drawing_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${OMBRAST_GTEST_SOURCE})
+  target_include_directories(ombrast_web_drawing_tests SYSTEM PRIVATE ${OMBRAST_GTEST_SOURCE}/include)
+  target_link_libraries(ombrast_web_drawing_tests PRIVATE ombrast_web_core)
+  target_link_options(ombrast_web_drawing_tests PRIVATE ${OMBRAST_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+endif()

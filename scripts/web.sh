@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten libstb-dev fonts-liberation nlohmann-json3-dev libcli11-dev python3 cmake ninja-build)
+packages=(emscripten libstb-dev fonts-liberation nlohmann-json3-dev libcli11-dev libgtest-dev python3 cmake ninja-build)
 scripts/install_packages.sh "${packages[@]}"
 
 # Debian's Emscripten runs its tools on Debian's Node modules.
