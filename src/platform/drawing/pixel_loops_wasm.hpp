@@ -54,11 +54,12 @@ struct BlendConstants {
     return div255_biased(wasm_i16x8_add(sa, wasm_i16x8_mul(d16, wasm_i16x8_sub(k.lanes_255, a16))));
 }
 
-// Four source pixels s over the frame pixels d, the alpha 255. Each pixel's
-// alpha comes from its own lane by a 16-bit shuffle (two instructions, no
+// Four source pixels s over the frame pixels d_lo (the first two, widened
+// to 16 bits) and d_hi (the last two), the alpha 255. Each pixel's alpha
+// comes from its own lane by a 16-bit shuffle (two instructions, no
 // constant) and, unless full_alpha, is multiplied by the draw's and rounded.
 template <bool full_alpha>
-[[gnu::always_inline]] inline v128_t blended(v128_t d, v128_t s, const BlendConstants& k) {
+[[gnu::always_inline]] inline v128_t blended(v128_t d_lo, v128_t d_hi, v128_t s, const BlendConstants& k) {
     const v128_t s_lo = wasm_u16x8_extend_low_u8x16(s);
     const v128_t s_hi = wasm_u16x8_extend_high_u8x16(s);
     v128_t a_lo = wasm_i16x8_shuffle(s_lo, s_lo, 3, 3, 3, 3, 7, 7, 7, 7);
@@ -67,9 +68,21 @@ template <bool full_alpha>
         a_lo = div255_biased(wasm_i16x8_add(wasm_i16x8_mul(a_lo, k.draw_alpha), k.bias));
         a_hi = div255_biased(wasm_i16x8_add(wasm_i16x8_mul(a_hi, k.draw_alpha), k.bias));
     }
-    const v128_t lo = blend_pair(s_lo, wasm_u16x8_extend_low_u8x16(d), a_lo, k);
-    const v128_t hi = blend_pair(s_hi, wasm_u16x8_extend_high_u8x16(d), a_hi, k);
+    const v128_t lo = blend_pair(s_lo, d_lo, a_lo, k);
+    const v128_t hi = blend_pair(s_hi, d_hi, a_hi, k);
     return wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, hi), k.opaque_lanes);
+}
+
+// The same over the four frame pixels at dst, which widen as they load.
+template <bool full_alpha>
+[[gnu::always_inline]] inline v128_t blended_at(const Pixel* dst, v128_t s, const BlendConstants& k) {
+    return blended<full_alpha>(wasm_u16x8_load8x8(dst), wasm_u16x8_load8x8(dst + 2), s, k);
+}
+
+// The same over frame pixels d held in the low lanes.
+template <bool full_alpha>
+[[gnu::always_inline]] inline v128_t blended_low(v128_t d, v128_t s, const BlendConstants& k) {
+    return blended<full_alpha>(wasm_u16x8_extend_low_u8x16(d), wasm_u16x8_extend_high_u8x16(d), s, k);
 }
 
 // Whether any of the pixels' alpha bytes (held by alpha_bits) is not zero.
@@ -97,27 +110,27 @@ inline void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
             wasm_v128_store(dst + i + 4, s1);
             continue;
         }
-        wasm_v128_store(dst + i, blended<full_alpha>(wasm_v128_load(dst + i), s0, k));
-        wasm_v128_store(dst + i + 4, blended<full_alpha>(wasm_v128_load(dst + i + 4), s1, k));
+        wasm_v128_store(dst + i, blended_at<full_alpha>(dst + i, s0, k));
+        wasm_v128_store(dst + i + 4, blended_at<full_alpha>(dst + i + 4, s1, k));
     }
     if (i + 4 <= n) {
         const v128_t s = wasm_v128_load(src + i);
         if (any_shows(wasm_v128_and(s, k.opaque_lanes))) {
-            wasm_v128_store(dst + i, blended<full_alpha>(wasm_v128_load(dst + i), s, k));
+            wasm_v128_store(dst + i, blended_at<full_alpha>(dst + i, s, k));
         }
         i += 4;
     }
     if (i + 2 <= n) {
         const v128_t s = wasm_v128_load64_zero(src + i);
         if (any_shows(wasm_v128_and(s, k.opaque_lanes))) {
-            wasm_v128_store64_lane(dst + i, blended<full_alpha>(wasm_v128_load64_zero(dst + i), s, k), 0);
+            wasm_v128_store64_lane(dst + i, blended_low<full_alpha>(wasm_v128_load64_zero(dst + i), s, k), 0);
         }
         i += 2;
     }
     if (i < n) {
         const v128_t s = wasm_v128_load32_zero(src + i);
         if (any_shows(wasm_v128_and(s, k.opaque_lanes))) {
-            wasm_v128_store32_lane(dst + i, blended<full_alpha>(wasm_v128_load32_zero(dst + i), s, k), 0);
+            wasm_v128_store32_lane(dst + i, blended_low<full_alpha>(wasm_v128_load32_zero(dst + i), s, k), 0);
         }
     }
 }
@@ -130,11 +143,11 @@ inline void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
     return div255_biased(wasm_i16x8_add(w, wasm_i16x8_mul(d16, ia)));
 }
 
-// Four frame pixels d under the weights of four sprite pixels, w0 holding
-// the first two and w1 the last two; the alpha 255 (opaque_lanes: opaque()).
-[[gnu::always_inline]] inline v128_t weighted_four_values(v128_t d, v128_t w0, v128_t w1, v128_t opaque_lanes) {
-    const v128_t lo = weighted_pair(w0, wasm_u16x8_extend_low_u8x16(d));
-    const v128_t hi = weighted_pair(w1, wasm_u16x8_extend_high_u8x16(d));
+// The four frame pixels at dst (widened to 16 bits as they load) under the
+// weights at w of four sprite pixels; the alpha 255 (opaque_lanes: opaque()).
+[[gnu::always_inline]] inline v128_t weighted_four_values(const Pixel* dst, const std::uint16_t* w, v128_t opaque_lanes) {
+    const v128_t lo = weighted_pair(wasm_v128_load(w), wasm_u16x8_load8x8(dst));
+    const v128_t hi = weighted_pair(wasm_v128_load(w + 8), wasm_u16x8_load8x8(dst + 2));
     return wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, hi), opaque_lanes);
 }
 
@@ -149,7 +162,7 @@ template <int count>
 [[gnu::always_inline]] inline void weighted_few(Pixel* dst, const std::uint16_t* w) {
     static_assert(count >= 1 && count <= 4);
     if constexpr (count == 4) {
-        wasm_v128_store(dst, weighted_four_values(wasm_v128_load(dst), wasm_v128_load(w), wasm_v128_load(w + 8), opaque()));
+        wasm_v128_store(dst, weighted_four_values(dst, w, opaque()));
     } else if constexpr (count == 3) {
         weighted_few<2>(dst, w);
         weighted_few<1>(dst + 2, w + 8);
@@ -177,8 +190,7 @@ template <int count>
     v128_t opaque_lanes = opaque();
     for (; i + 4 <= n; i += 4, w += 16) {
         hold(opaque_lanes);
-        wasm_v128_store(dst + i, weighted_four_values(wasm_v128_load(dst + i), wasm_v128_load(w), wasm_v128_load(w + 8),
-                                                      opaque_lanes));
+        wasm_v128_store(dst + i, weighted_four_values(dst + i, w, opaque_lanes));
     }
     if (i + 2 <= n) {
         weighted_few<2>(dst + i, w);
