@@ -1,7 +1,8 @@
 // The window as the player feels it, paced to 60 frames per second: the
 // interval between frames shown (median, p99, the longest, how many over
-// 18 ms), the first playing frames of a fresh screen, and the processor time
-// the process takes while it runs (percent of one core). Skipped without a
+// 18 ms), the first playing frames of a fresh screen, the processor time
+// the process takes while it runs (percent of one core), and the present
+// alone (scaling and sending the picture to the display), unpaced. Skipped without a
 // display. Full screen at the display's size with OMBRAST_BENCH_FULLSCREEN=1
 // (under Xvfb the screen's size is xvfb-run's -s "-screen 0 WxHx24"); the run
 // is OMBRAST_BENCH_FRAMES frames long (1800 unless set).
@@ -11,11 +12,14 @@
 #include <time.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/facade/screen_internal.hpp"
 #include "scenes.hpp"
 #include "state/game.hpp"
 
@@ -61,17 +65,22 @@ void report_intervals(benchmark::State& state, const std::vector<double>& interv
         std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 18.0; }));
 }
 
-// paused: the scene's game is paused first (the frozen picture under its veil).
-void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paused) {
+// The scene in a window, warmed up; without a game (the benchmark skipped)
+// where there is no display or no window.
+Scene window_scene(benchmark::State& state, const SceneSetup& setup) {
     if (!has_display()) {
         state.SkipWithError("no display");
-        return;
+        return {};
     }
     Scene scene = make_scene(setup, false);
-    if (!scene.game) {
-        state.SkipWithError("no window");
-        return;
-    }
+    if (!scene.game) state.SkipWithError("no window");
+    return scene;
+}
+
+// paused: the scene's game is paused first (the frozen picture under its veil).
+void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paused) {
+    Scene scene = window_scene(state, setup);
+    if (!scene.game) return;
     if (paused) scene.game->paused = true;
     scene.screen->set_frame_rate(60);
     const int frames = run_frames();
@@ -128,6 +137,59 @@ void bare_schedule(benchmark::State& state) {
     report_intervals(state, intervals);
 }
 
+// The window's own display with every present timed: the scaling and the
+// copy to the X server, without the game, the composing or the pacing.
+class TimedDisplay : public platform::Display {
+public:
+    explicit TimedDisplay(std::unique_ptr<platform::Display> inner) : inner_(std::move(inner)) {}
+    std::vector<double> presents_ms;  // one a frame shown
+    long long changed_cells = 0;      // over the frames shown with their changes
+
+    void set_title(const std::string& title) override { inner_->set_title(title); }
+    void set_icon(const std::string& png_path) override { inner_->set_icon(png_path); }
+    void set_frame_rate(int fps) override { inner_->set_frame_rate(fps); }
+    void show(const platform::Pixel* frame, int pitch) override {
+        const Clock::time_point t = Clock::now();
+        inner_->show(frame, pitch);
+        presents_ms.push_back(ms_between(t, Clock::now()));
+    }
+    void show_changed(const platform::Pixel* frame, int pitch, const platform::CellRows& changed) override {
+        const Clock::time_point t = Clock::now();
+        inner_->show_changed(frame, pitch, changed);
+        presents_ms.push_back(ms_between(t, Clock::now()));
+        for (const std::uint64_t row : changed) changed_cells += std::popcount(row);
+    }
+    void show_unchanged(const platform::Pixel* frame, int pitch) override { inner_->show_unchanged(frame, pitch); }
+    bool active() const override { return inner_->active(); }
+    platform::InputFrame poll() override { return inner_->poll(); }
+    bool close_requested() const override { return inner_->close_requested(); }
+    void confine_pointer(bool confine) override { inner_->confine_pointer(confine); }
+    void toggle_fullscreen() override { inner_->toggle_fullscreen(); }
+
+private:
+    std::unique_ptr<platform::Display> inner_;
+};
+
+// The present alone, unpaced, in the real window: median and p99 over the run.
+void window_presents(benchmark::State& state, const SceneSetup& setup) {
+    Scene scene = window_scene(state, setup);
+    if (!scene.game) return;
+    std::unique_ptr<platform::Display>& display = scene.screen->internals().display;
+    auto timed = std::make_unique<TimedDisplay>(std::move(display));
+    TimedDisplay& timing = *timed;
+    display = std::move(timed);
+    const int frames = std::min(run_frames(), 600);
+    for (auto _ : state) {
+        for (int i = 0; i < frames; ++i) scene.step();
+    }
+    state.counters["present_ms"] = percentile(timing.presents_ms, 0.5);
+    state.counters["p99_ms"] = percentile(timing.presents_ms, 0.99);
+    state.counters["presents"] = static_cast<double>(timing.presents_ms.size());
+    // the part of the frame a present sends again, on average
+    state.counters["changed_pct"] = 100.0 * static_cast<double>(timing.changed_cells) /
+                                    (static_cast<double>(timing.presents_ms.size()) * 64 * platform::cell_rows);
+}
+
 // The first playing frames of a fresh screen, unpaced: a frame that pays for
 // memory first touched stands out against the median.
 void first_frames(benchmark::State& state, const SceneSetup& setup) {
@@ -170,6 +232,13 @@ void first_frames(benchmark::State& state, const SceneSetup& setup) {
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    for (const SceneSetup& setup : {SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::EndlessWave, 50}}) {
+        benchmark::RegisterBenchmark(("WindowPresent/" + setup.name()).c_str(),
+                                     [setup](benchmark::State& s) { window_presents(s, setup); })
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     for (const SceneSetup& setup : {SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::EndlessWave, 50}}) {
         benchmark::RegisterBenchmark(("FirstFrames/" + setup.name()).c_str(),
                                      [setup](benchmark::State& s) { first_frames(s, setup); })
