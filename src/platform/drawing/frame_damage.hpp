@@ -10,7 +10,9 @@
 // writes into the frame.
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "platform/drawing/draw_list.hpp"
 
@@ -29,7 +31,10 @@ public:
     void note(DrawCommand& command, const Point* points);
     // The frame's pixels are no longer known (nothing is marked from now on
     // until the next whole clear).
-    void forget() { known_ = false; }
+    void forget() {
+        known_ = false;
+        all_changed_ = true;
+    }
     // Marks pixels x0..x1 - 1 by y0..y1 - 1 (in any order, clipped to the
     // frame): what note does for a draw composed without a command.
     void touch(long long x0, long long y0, long long x1, long long y1) {
@@ -50,11 +55,26 @@ public:
     // The cells the last clear_cells refills, one word per row of cells.
     const CellRows& cleared() const { return cleared_; }
 
+    // The cells that may differ from what the frame held at the last call
+    // (every cell drawn or cleared since), and counting starts afresh; false
+    // when any pixel may have changed (a clear of the whole frame, a frame
+    // forgotten), changed then left as it was.
+    bool take_changes(CellRows& changed);
+
 private:
     bool known_ = false;   // every unmarked cell holds colour_
+    bool all_changed_ = true;  // since the last take_changes
     Pixel colour_ = 0;
     CellRows touched_{};
     CellRows cleared_{};
+    CellRows changed_{};   // cells touched before the last clear, since the last take_changes
 };
+
+// Rectangles of the frame, in pixels, that together cover every changed
+// cell (one word per row of cells, bit c for the cell at column c): runs of
+// cells along a row, joined across gaps narrower than two cells, and runs of
+// the same columns in the rows below joined into one. Replaces areas'
+// contents; keeps its room.
+void changed_areas(const CellRows& changed, std::vector<Rect>& areas);
 
 }  // namespace ombrast::platform

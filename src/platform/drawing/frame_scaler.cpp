@@ -104,20 +104,22 @@ __attribute__((target("avx2"))) void down_avx2(const Pixel* a, const Pixel* b, u
 
 }  // namespace
 
-void FrameScaler::across_row(const Pixel* src, Pixel* out) const {
-    const int n = width_;
+void FrameScaler::across_row(const Pixel* src, Pixel* out, int x0, int x1) const {
+    const int n = x1 - x0;
+    const std::int32_t* index = column_index_.data() + x0;
+    const std::int32_t* weight = column_weight_.data() + x0;
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
         if (grown_) {
-            across_grown_avx2(src, group_first_.data(), column_offset_.data(), column_index_.data(),
-                              column_weight_.data(), screen_width, n, out);
+            across_grown_avx2(src, group_first_.data() + x0 / 8, column_offset_.data() + x0, index, weight,
+                              screen_width, n, out);
         } else {
-            across_avx2(src, column_index_.data(), column_weight_.data(), screen_width, n, out);
+            across_avx2(src, index, weight, screen_width, n, out);
         }
         return;
     }
 #endif
-    across_plain(src, column_index_.data(), column_weight_.data(), screen_width, n, out);
+    across_plain(src, index, weight, screen_width, n, out);
 }
 
 namespace {
@@ -155,6 +157,36 @@ std::vector<ScaleTap> scale_taps(int from, int to) {
     return taps;
 }
 
+namespace {
+
+// For each of `from` source pixels, the output pixels whose taps read it:
+// [reach_from, reach_to). Both run up with the source pixel, as the taps do,
+// so the output pixels reading a run of source pixels are one range too.
+void reach_of_taps(const std::vector<ScaleTap>& taps, int from, std::vector<std::int32_t>& reach_from,
+                   std::vector<std::int32_t>& reach_to) {
+    const auto n = static_cast<std::int32_t>(taps.size());
+    reach_from.assign(static_cast<std::size_t>(from), n);
+    reach_to.assign(static_cast<std::size_t>(from), 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const ScaleTap t = taps[static_cast<std::size_t>(i)];
+        const int last = t.weight > 0 ? std::min(t.index + 1, from - 1) : t.index;
+        for (int x = t.index; x <= last; ++x) {
+            reach_from[static_cast<std::size_t>(x)] = std::min(reach_from[static_cast<std::size_t>(x)], i);
+            reach_to[static_cast<std::size_t>(x)] = std::max(reach_to[static_cast<std::size_t>(x)], i + 1);
+        }
+    }
+    for (int x = from - 2; x >= 0; --x) {  // untaken: starts where the next one starts
+        auto& f = reach_from[static_cast<std::size_t>(x)];
+        f = std::min(f, reach_from[static_cast<std::size_t>(x) + 1]);
+    }
+    for (int x = 1; x < from; ++x) {  // and ends where the one before ends
+        auto& t = reach_to[static_cast<std::size_t>(x)];
+        t = std::max(t, reach_to[static_cast<std::size_t>(x) - 1]);
+    }
+}
+
+}  // namespace
+
 void FrameScaler::resize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -180,39 +212,63 @@ void FrameScaler::resize(int width, int height) {
     }
     same_size_ = width == screen_width && height == screen_height;
     rows_ = scale_taps(screen_height, height);
+    reach_of_taps(columns, screen_width, column_from_, column_to_);
+    reach_of_taps(rows_, screen_height, row_from_, row_to_);
     for (std::vector<Pixel>& row : scaled_rows_) row.assign(static_cast<std::size_t>(width), 0);
 }
 
-const Pixel* FrameScaler::across(const Pixel* source, int pitch, int y, int slot) {
+const Pixel* FrameScaler::across(const Pixel* source, int pitch, int y, int slot, int x0, int x1) {
     std::vector<Pixel>& row = scaled_rows_[slot];
     if (scaled_row_of_[slot] != y) {
-        across_row(source + static_cast<std::ptrdiff_t>(y) * pitch, row.data());
+        across_row(source + static_cast<std::ptrdiff_t>(y) * pitch, row.data() + x0, x0, x1);
         scaled_row_of_[slot] = y;
     }
-    return row.data();
+    return row.data() + x0;
+}
+
+void FrameScaler::scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitch) {
+    scale_block(source, pitch, dst, dst_pitch, 0, width_, 0, height_);
+}
+
+Rect FrameScaler::scale_part(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const Rect& part) {
+    const int sx0 = std::clamp(part.x, 0, screen_width);
+    const int sy0 = std::clamp(part.y, 0, screen_height);
+    const int sx1 = std::clamp(part.x + std::max(part.w, 0), sx0, screen_width);
+    const int sy1 = std::clamp(part.y + std::max(part.h, 0), sy0, screen_height);
+    if (sx0 == sx1 || sy0 == sy1 || width_ == 0) return {};
+    // Whole groups of eight columns, as the grown loop reads them.
+    const int x0 = column_from_[static_cast<std::size_t>(sx0)] / 8 * 8;
+    const int x1 = std::min((column_to_[static_cast<std::size_t>(sx1 - 1)] + 7) / 8 * 8, width_);
+    const int y0 = row_from_[static_cast<std::size_t>(sy0)];
+    const int y1 = row_to_[static_cast<std::size_t>(sy1 - 1)];
+    if (x0 >= x1 || y0 >= y1) return {};
+    scale_block(source, pitch, dst, dst_pitch, x0, x1, y0, y1);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // Output rows run down the source rows in order, so each source row is
 // scaled across once and kept while the rows below still need it; the two
 // slots hold an even and an odd source row.
-void FrameScaler::scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitch) {
+void FrameScaler::scale_block(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, int x0, int x1, int y0, int y1) {
     scaled_row_of_[0] = scaled_row_of_[1] = -1;
-    const std::size_t row_bytes = static_cast<std::size_t>(width_) * sizeof(Pixel);
+    const int n = x1 - x0;
+    const std::size_t row_bytes = static_cast<std::size_t>(n) * sizeof(Pixel);
     if (same_size_) {  // every tap is its own pixel
-        for (int y = 0; y < height_; ++y) {
-            std::memcpy(dst + static_cast<std::ptrdiff_t>(y) * dst_pitch, source + static_cast<std::ptrdiff_t>(y) * pitch, row_bytes);
+        for (int y = y0; y < y1; ++y) {
+            std::memcpy(dst + static_cast<std::ptrdiff_t>(y) * dst_pitch + x0,
+                        source + static_cast<std::ptrdiff_t>(y) * pitch + x0, row_bytes);
         }
         return;
     }
-    for (int y = 0; y < height_; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const ScaleTap tap = rows_[static_cast<std::size_t>(y)];
-        Pixel* out = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch;
-        const Pixel* upper = across(source, pitch, tap.index, tap.index & 1);
+        Pixel* out = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch + x0;
+        const Pixel* upper = across(source, pitch, tap.index, tap.index & 1, x0, x1);
         if (tap.weight == 0) {
             std::memcpy(out, upper, row_bytes);
         } else {
             const int next = std::min(tap.index + 1, screen_height - 1);
-            down_row(upper, across(source, pitch, next, next & 1), static_cast<unsigned>(tap.weight), width_, out);
+            down_row(upper, across(source, pitch, next, next & 1, x0, x1), static_cast<unsigned>(tap.weight), n, out);
         }
     }
 }

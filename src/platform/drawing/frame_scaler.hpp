@@ -37,11 +37,19 @@ public:
     // into the picture at dst, dst_pitch pixels apart; writes exactly
     // width() x height() pixels.
     void scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitch);
+    // As scale, for the picture's pixels that take anything from the source
+    // pixels in `part`: writes them, the same pixels scale would, and returns
+    // where they lie in the picture (a little wider, to whole groups of
+    // eight columns; empty when the part takes none).
+    Rect scale_part(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const Rect& part);
 
 private:
-    // Source row y scaled across into a slot's row, once per frame at most.
-    const Pixel* across(const Pixel* source, int pitch, int y, int slot);
-    void across_row(const Pixel* src, Pixel* out) const;
+    // Output rows [y0, y1) by columns [x0, x1).
+    void scale_block(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, int x0, int x1, int y0, int y1);
+    // Source row y scaled across into a slot's row, once per block at most.
+    const Pixel* across(const Pixel* source, int pitch, int y, int slot, int x0, int x1);
+    // Output columns [x0, x1) of a source row; x0 a multiple of eight.
+    void across_row(const Pixel* src, Pixel* out, int x0, int x1) const;
 
     int width_ = 0, height_ = 0;
     std::vector<std::int32_t> column_index_;   // per output column
@@ -51,6 +59,10 @@ private:
     bool grown_ = false;                       // every group within eight source pixels
     bool same_size_ = false;                   // 1024x768: rows copied as they are
     std::vector<ScaleTap> rows_;               // per output row
+    // Per source column (row): the first output column (row) that takes
+    // anything from it, and one past the last; an untaken source pixel gets
+    // an empty range between its neighbours'.
+    std::vector<std::int32_t> column_from_, column_to_, row_from_, row_to_;
     std::vector<Pixel> scaled_rows_[2];        // two source rows scaled across
     int scaled_row_of_[2] = {-1, -1};          // which source row each holds
 };

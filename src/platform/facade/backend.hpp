@@ -12,6 +12,7 @@
 
 #include "platform/base/input.hpp"
 #include "platform/drawing/compositor.hpp"
+#include "platform/drawing/draw_list.hpp"
 #include "platform/drawing/font_rasteriser.hpp"
 #include "platform/sound/mixer.hpp"
 
@@ -32,6 +33,10 @@ public:
     // As show, for a frame known to hold the same pixels as the one shown
     // last: a display may wait for the tick and leave its picture as it is.
     virtual void show_unchanged(const Pixel* frame, int pitch) { show(frame, pitch); }
+    // As show, for a frame whose pixels differ from the one shown last only
+    // in the changed cells of cell_width x cell_height pixels (one word per
+    // row of cells, bit c for column c): a display may present only those.
+    virtual void show_changed(const Pixel* frame, int pitch, const CellRows& /*changed*/) { show(frame, pitch); }
     // False while the window has no focus or is minimised.
     virtual bool active() const = 0;
     // Takes the events that came and returns the devices' state for this frame.

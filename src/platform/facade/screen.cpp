@@ -60,6 +60,9 @@ void Screen::Impl::show_frame() {
         return;
     }
     const bool still = frame_whole && covers_frame(pending, screen_width, screen_height) && same_draws(pending, shown);
+    // The changes are counted from one flip to the next: a still frame's
+    // draws repeat the last and change nothing.
+    const bool known = damage.take_changes(changed);
     if (still) {
         pending.clear();
         display->show_unchanged(frame.data(), frame_pitch);
@@ -68,7 +71,11 @@ void Screen::Impl::show_frame() {
         std::swap(pending, shown);  // both keep their room: no allocation from frame to frame
         if (!frame_whole) shown.clear();
         pending.clear();
-        display->show(frame.data(), frame_pitch);
+        if (known) {
+            display->show_changed(frame.data(), frame_pitch, changed);
+        } else {
+            display->show(frame.data(), frame_pitch);
+        }
     }
     frame_whole = true;
 }

@@ -92,6 +92,7 @@ struct Screen::Impl {
     // the damage below then describes. Switched with set_compose.
     bool compose = true;
     FrameDamage damage;                // of the frame the draws are composed into
+    CellRows changed{};                // the cells a flip changed, for the display
     TurnedCache turned;                // turned draws composed at once
     // The frame missed the draws made while composing was off, so what it
     // holds is no longer known when composing comes back.

@@ -18,6 +18,7 @@
 #include "platform/sdl/window_display.hpp"
 
 #include "platform/drawing/frame.hpp"
+#include "platform/drawing/frame_damage.hpp"
 #include "platform/sdl/scancodes.hpp"
 
 namespace ombrast::platform::sdl {
@@ -187,22 +188,27 @@ void WindowDisplay::pace() {
     ++scheduled_frames_;
 }
 
-void WindowDisplay::present(const Pixel* frame, int pitch) {
-    if (on_surface_ ? present_on_surface(frame, pitch) : (present_texture(frame, pitch), true)) picture_lost_ = false;
+void WindowDisplay::present(const Pixel* frame, int pitch, const CellRows* changed) {
+    picture_lost_ = !(on_surface_ ? present_on_surface(frame, pitch, changed) : (present_texture(frame, pitch), true));
 }
 
 // The picture scaled into the window's surface; after a change of size (or
-// when the window lost its picture) the bars too, and the whole window is sent.
-bool WindowDisplay::present_on_surface(const Pixel* frame, int pitch) {
+// when the window lost its picture) the bars too, and the whole window is
+// sent. Otherwise, told what changed, only the changed parts are scaled and
+// sent: the window's surface still holds the rest of the last picture.
+bool WindowDisplay::present_on_surface(const Pixel* frame, int pitch, const CellRows* changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return false;
     const Box box = letterbox(surface->w, surface->h);
-    const bool whole = picture_lost_ || box.x != picture_.x || box.y != picture_.y || box.w != picture_.w ||
-                       box.h != picture_.h;
+    const bool whole = picture_lost_ || surface != surface_ || box.x != picture_.x || box.y != picture_.y ||
+                       box.w != picture_.w || box.h != picture_.h;
     if (whole) {
+        picture_lost_ = true;  // until this present is done
+        surface_ = surface;
         picture_ = box;
         scaler_.resize(box.w, box.h);
     }
+    if (!whole && changed != nullptr) return present_changed_parts(surface, frame, pitch, *changed);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (whole) clear_bars(surface, picture_);
     const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
@@ -211,6 +217,22 @@ bool WindowDisplay::present_on_surface(const Pixel* frame, int pitch) {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect area{picture_.x, picture_.y, picture_.w, picture_.h};
     return (whole ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &area, 1)) == 0;
+}
+
+bool WindowDisplay::present_changed_parts(SDL_Surface* surface, const Pixel* frame, int pitch, const CellRows& changed) {
+    changed_areas(changed, parts_);
+    if (parts_.empty()) return true;  // the window shows this frame already
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
+    Pixel* to = static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * surface_pitch + picture_.x;
+    sent_.clear();
+    for (const Rect& part : parts_) {
+        const Rect out = scaler_.scale_part(frame, pitch, to, surface_pitch, part);
+        if (out.w > 0 && out.h > 0) sent_.push_back({picture_.x + out.x, picture_.y + out.y, out.w, out.h});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (sent_.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) == 0;
 }
 
 // One texture update and one scaled copy: the window shows the frame buffer's pixels.
@@ -363,17 +385,31 @@ void WindowDisplay::set_frame_rate(int fps) {
     schedule_start_ = 0;
 }
 
+// A frame not presented leaves the window's picture behind the frames'
+// changes: the next present is whole.
 void WindowDisplay::show(const Pixel* frame, int pitch) {
     pace();
-    if (minimised()) return;
-    present(frame, pitch);
+    if (minimised()) {
+        picture_lost_ = true;
+        return;
+    }
+    present(frame, pitch, nullptr);
+}
+
+void WindowDisplay::show_changed(const Pixel* frame, int pitch, const CellRows& changed) {
+    pace();
+    if (minimised()) {
+        picture_lost_ = true;
+        return;
+    }
+    present(frame, pitch, &changed);
 }
 
 // The window keeps the picture it shows, unless it lost it meanwhile.
 void WindowDisplay::show_unchanged(const Pixel* frame, int pitch) {
     pace();
     if (minimised() || !picture_lost_) return;
-    present(frame, pitch);
+    present(frame, pitch, nullptr);
 }
 
 InputFrame WindowDisplay::poll() {

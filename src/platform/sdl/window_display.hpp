@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/drawing/frame_scaler.hpp"
 #include "platform/facade/backend.hpp"
@@ -42,6 +43,7 @@ public:
     void set_frame_rate(int fps) override;
     void show(const Pixel* frame, int pitch) override;
     void show_unchanged(const Pixel* frame, int pitch) override;
+    void show_changed(const Pixel* frame, int pitch, const CellRows& changed) override;
     bool active() const override { return focused() && !minimised(); }
     InputFrame poll() override;
     bool close_requested() const override { return close_; }
@@ -58,8 +60,10 @@ public:
 
 private:
     void pace();
-    void present(const Pixel* frame, int pitch);
-    bool present_on_surface(const Pixel* frame, int pitch);
+    // changed: the cells that differ from the frame presented last; null: any.
+    void present(const Pixel* frame, int pitch, const CellRows* changed);
+    bool present_on_surface(const Pixel* frame, int pitch, const CellRows* changed);
+    bool present_changed_parts(SDL_Surface* surface, const Pixel* frame, int pitch, const CellRows& changed);
     void present_texture(const Pixel* frame, int pitch);
     bool use_window_surface();
     void clear_bars(SDL_Surface* surface, const Box& shown);
@@ -86,6 +90,9 @@ private:
     bool on_surface_ = false;
     FrameScaler scaler_;
     Box picture_{};                     // where the picture lies in the window's surface
+    const SDL_Surface* surface_ = nullptr;  // the surface picture_ was drawn into
+    std::vector<Rect> parts_;           // of the frame, changed since the last present
+    std::vector<SDL_Rect> sent_;        // of the window, presented again
 
     // pacing: frame n of the schedule is due at schedule_start_ + n / fps seconds
     int frame_rate_ = 0;                // 0: never paced

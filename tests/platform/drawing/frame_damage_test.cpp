@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/facade/screen_internal.hpp"
@@ -214,6 +215,84 @@ TEST(FrameDamageTest, AClearAfterComposingWasOffClearsTheWholeFrame) {
     s.internals().set_compose(true);
     s.clear(0);
     EXPECT_EQ(s.pixel(105, 105), 0u);
+}
+
+// What the display is told changed from one flip to the next: every cell
+// drawn in either frame (the older ones are cleared), or nothing known.
+TEST(FrameDamageTest, TheChangesSinceTheLastFlipAreTheCellsDrawnInThisFrameOrTheOneBefore) {
+    constexpr Pixel red = 0xffff0000u;
+    struct Frame {
+        const char* what;
+        bool forget_first;
+        Pixel clear;
+        std::vector<Rect> boxes;
+        bool known;
+        std::vector<std::pair<int, std::uint64_t>> cells;  // row of cells, its changed columns
+    };
+    const std::vector<Frame> frames = {
+        {"the first clear: nothing known", false, opaque_black, {{20, 10, 1, 1}}, false, {}},
+        {"a box in another cell", false, opaque_black, {{50, 20, 2, 2}}, true, {{1, 1u << 1}, {2, 1u << 3}}},
+        {"nothing drawn: the last box cleared", false, opaque_black, {}, true, {{2, 1u << 3}}},
+        {"nothing again: nothing changed", false, opaque_black, {}, true, {}},
+        {"another colour", false, red, {{20, 10, 1, 1}}, false, {}},
+        {"a box over three cells", false, red, {{32, 40, 48, 8}}, true, {{1, 1u << 1}, {5, 0b11100u}}},
+        {"two boxes in one frame", false, red, {{0, 0, 1, 1}, {1023, 767, 1, 1}}, true,
+         {{5, 0b11100u}, {0, 1u}, {cell_rows - 1, 1ull << 63}}},
+        {"a frame no longer known", true, red, {}, false, {}},
+    };
+    FrameDamage damage;
+    for (const Frame& f : frames) {
+        if (f.forget_first) damage.forget();
+        DrawCommand clear;
+        clear.dst = {0, 0, width, height};
+        clear.colour = f.clear;
+        damage.note(clear, nullptr);
+        for (const Rect& r : f.boxes) {
+            DrawCommand box;
+            box.dst = r;
+            damage.note(box, nullptr);
+        }
+        CellRows changed{};
+        ASSERT_EQ(damage.take_changes(changed), f.known) << f.what;
+        if (!f.known) continue;
+        CellRows expected{};
+        for (const auto& [row, columns] : f.cells) expected[static_cast<std::size_t>(row)] |= columns;
+        EXPECT_EQ(changed, expected) << f.what;
+    }
+}
+
+TEST(FrameDamageTest, ChangedCellsBecomeFewRectanglesCoveringThemAll) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::uint64_t>> cells;
+        std::vector<Rect> areas;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}},
+        {"one cell", {{0, 1u}}, {{0, 0, 16, 8}}},
+        {"a gap of one cell is joined", {{0, 0b101u}}, {{0, 0, 48, 8}}},
+        {"a gap of two cells is not", {{0, 0b1001u}}, {{0, 0, 16, 8}, {48, 0, 16, 8}}},
+        {"the same columns down three rows", {{3, 0b110000u}, {4, 0b110000u}, {5, 0b110000u}}, {{64, 24, 32, 24}}},
+        {"other columns below", {{3, 0b110000u}, {4, 0b1110000u}}, {{64, 24, 32, 8}, {64, 32, 48, 8}}},
+        {"two columns side by side down two rows", {{0, 1u | 1u << 10}, {1, 1u | 1u << 10}},
+         {{0, 0, 16, 16}, {160, 0, 16, 16}}},
+        {"the last cell", {{cell_rows - 1, 1ull << 63}}, {{1008, 760, 16, 8}}},
+        {"a whole row", {{10, ~0ull}}, {{0, 80, 1024, 8}}},
+        {"rows apart stay apart", {{1, 1u}, {3, 1u}}, {{0, 8, 16, 8}, {0, 24, 16, 8}}},
+    };
+    std::vector<Rect> areas;
+    for (const Case& k : cases) {
+        CellRows changed{};
+        for (const auto& [row, columns] : k.cells) changed[static_cast<std::size_t>(row)] = columns;
+        changed_areas(changed, areas);
+        ASSERT_EQ(areas.size(), k.areas.size()) << k.what;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            EXPECT_EQ(areas[i].x, k.areas[i].x) << k.what << " " << i;
+            EXPECT_EQ(areas[i].y, k.areas[i].y) << k.what << " " << i;
+            EXPECT_EQ(areas[i].w, k.areas[i].w) << k.what << " " << i;
+            EXPECT_EQ(areas[i].h, k.areas[i].h) << k.what << " " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/drawing/frame.hpp"
@@ -131,6 +132,44 @@ TEST(FrameScaler, WeightsAreThePartOfThePixelPastTheEdge) {
     EXPECT_EQ(taps[1].weight, scale_weight_one / 2);
     EXPECT_EQ(taps[2].index, 1);
     EXPECT_EQ(taps[2].weight, 0);
+}
+
+// A part of the frame scaled alone writes the pixels the whole picture would
+// have there, inside the rectangle it returns and nowhere else, and that
+// rectangle holds every pixel of the picture the part changes.
+TEST(FrameScaler, APartScaledAloneGivesTheWholePicturesPixelsWhereThePartReaches) {
+    const std::vector<Pixel> before = busy_frame();
+    const Rect parts[] = {{0, 0, 16, 8}, {500, 296, 48, 24}, {1008, 760, 16, 8}, {333, 0, 1, 768}, {0, 0, 1024, 768}};
+    const std::pair<int, int> sizes[] = {{1024, 768}, {2048, 1536}, {1440, 1080}, {2880, 2160}, {600, 450}, {1366, 1025}};
+    for (const auto& [w, h] : sizes) {
+        const std::vector<Pixel> old_picture = scaled(before, w, h);
+        FrameScaler scaler;
+        scaler.resize(w, h);
+        for (const Rect& part : parts) {
+            std::vector<Pixel> after = before;
+            for (int y = part.y; y < part.y + part.h; ++y) {
+                for (int x = part.x; x < part.x + part.w; ++x) {
+                    after[static_cast<std::size_t>(y) * frame_pitch + static_cast<std::size_t>(x)] ^= 0x00ffffffu;
+                }
+            }
+            const std::vector<Pixel> whole = scaled(after, w, h);
+            std::vector<Pixel> out(whole.size(), untouched);
+            const Rect r = scaler.scale_part(after.data(), frame_pitch, out.data(), w + margin, part);
+            int wrong = 0;
+            int missed = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w + margin; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * (w + margin) + static_cast<std::size_t>(x);
+                    const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                    wrong += out[i] != (inside ? whole[i] : untouched);
+                    missed += !inside && whole[i] != old_picture[i];
+                }
+            }
+            EXPECT_LE(r.x + r.w, w);
+            EXPECT_EQ(wrong, 0) << w << "x" << h << ", part at " << part.x << "," << part.y;
+            EXPECT_EQ(missed, 0) << w << "x" << h << ", part at " << part.x << "," << part.y;
+        }
+    }
 }
 
 }  // namespace
