@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/drawing/banded_scaler.hpp"
 #include "platform/drawing/frame.hpp"
 #include "platform/drawing/frame_scaler.hpp"
 #include "platform/drawing/large_buffer.hpp"
@@ -13,13 +14,14 @@
 namespace ombrast::bench {
 namespace {
 
-void scale_frame(benchmark::State& state) {
+// bands: the window's scaler, by bands of rows on the machine's cores (up to four).
+template <typename Scaler>
+void scale_frame(benchmark::State& state, Scaler& scaler) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
     platform::LargeBuffer<platform::Pixel> frame(static_cast<std::size_t>(platform::frame_pitch) * platform::screen_height, 0);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xff000000u | static_cast<platform::Pixel>(i * 2654435761u >> 8);
     platform::LargeBuffer<platform::Pixel> window(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    platform::FrameScaler scaler;
     scaler.resize(w, h);
     for (auto _ : state) {
         scaler.scale(frame.data(), platform::frame_pitch, window.data(), w);
@@ -30,13 +32,22 @@ void scale_frame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(w) * h * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(scale_frame)
-    ->Name("FrameScaler")
-    ->Args({1024, 768})
-    ->Args({1440, 1080})
-    ->Args({2048, 1536})
-    ->Args({2880, 2160})
-    ->Unit(benchmark::kMillisecond);
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1024, 768})->Args({1440, 1080})->Args({2048, 1536})->Args({2880, 2160})->Unit(benchmark::kMillisecond);
+}
+
+[[maybe_unused]] const bool registered = [] {
+    benchmark::RegisterBenchmark("FrameScaler", [](benchmark::State& s) {
+        platform::FrameScaler scaler;
+        scale_frame(s, scaler);
+    })->Apply(sizes);
+    benchmark::RegisterBenchmark("FrameScaler/bands", [](benchmark::State& s) {
+        platform::BandedScaler scaler(platform::chosen_scale_threads());
+        scale_frame(s, scaler);
+        s.counters["threads"] = platform::chosen_scale_threads();
+    })->Apply(sizes);
+    return true;
+}();
 
 }  // namespace
 }  // namespace ombrast::bench

@@ -230,7 +230,7 @@ void FrameScaler::scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitc
     scale_block(source, pitch, dst, dst_pitch, 0, width_, 0, height_);
 }
 
-Rect FrameScaler::scale_part(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const Rect& part) {
+Rect FrameScaler::reach(const Rect& part) const {
     const int sx0 = std::clamp(part.x, 0, screen_width);
     const int sy0 = std::clamp(part.y, 0, screen_height);
     const int sx1 = std::clamp(part.x + std::max(part.w, 0), sx0, screen_width);
@@ -242,8 +242,23 @@ Rect FrameScaler::scale_part(const Pixel* source, int pitch, Pixel* dst, int dst
     const int y0 = row_from_[static_cast<std::size_t>(sy0)];
     const int y1 = row_to_[static_cast<std::size_t>(sy1 - 1)];
     if (x0 >= x1 || y0 >= y1) return {};
-    scale_block(source, pitch, dst, dst_pitch, x0, x1, y0, y1);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect FrameScaler::scale_part(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const Rect& part) {
+    return scale_part(source, pitch, dst, dst_pitch, part, 0, height_);
+}
+
+Rect FrameScaler::scale_part(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const Rect& part,
+                             int first_row, int last_row) {
+    Rect r = reach(part);
+    const int y0 = std::max(r.y, first_row);
+    const int y1 = std::min(r.y + r.h, last_row);
+    if (r.w <= 0 || y0 >= y1) return {};
+    scale_block(source, pitch, dst, dst_pitch, r.x, r.x + r.w, y0, y1);
+    r.y = y0;
+    r.h = y1 - y0;
+    return r;
 }
 
 // Output rows run down the source rows in order, so each source row is

@@ -42,6 +42,12 @@ public:
     // where they lie in the picture (a little wider, to whole groups of
     // eight columns; empty when the part takes none).
     Rect scale_part(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const Rect& part);
+    // As scale_part, for the picture's rows first_row..last_row - 1 alone
+    // (one band of the picture); returns what it wrote.
+    Rect scale_part(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const Rect& part, int first_row,
+                    int last_row);
+    // Where scale_part writes for the part, without scaling.
+    Rect reach(const Rect& part) const;
 
 private:
     // Output rows [y0, y1) by columns [x0, x1).

@@ -137,6 +137,7 @@ bool WindowDisplay::use_window_surface() {
     if (surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                                surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
         on_surface_ = true;
+        scaler_ = std::make_unique<BandedScaler>(chosen_scale_threads());
         return true;
     }
     renderer_ = create_presenting_renderer(window_);  // another layout: SDL converts it as before
@@ -206,14 +207,14 @@ bool WindowDisplay::present_on_surface(const Pixel* frame, int pitch, const Cell
         picture_lost_ = true;  // until this present is done
         surface_ = surface;
         picture_ = box;
-        scaler_.resize(box.w, box.h);
+        scaler_->resize(box.w, box.h);
     }
     if (!whole && changed != nullptr) return present_changed_parts(surface, frame, pitch, *changed);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (whole) clear_bars(surface, picture_);
     const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
     Pixel* to = static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * surface_pitch + picture_.x;
-    scaler_.scale(frame, pitch, to, surface_pitch);
+    scaler_->scale(frame, pitch, to, surface_pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect area{picture_.x, picture_.y, picture_.w, picture_.h};
     return (whole ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &area, 1)) == 0;
@@ -225,12 +226,10 @@ bool WindowDisplay::present_changed_parts(SDL_Surface* surface, const Pixel* fra
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
     Pixel* to = static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * surface_pitch + picture_.x;
-    sent_.clear();
-    for (const Rect& part : parts_) {
-        const Rect out = scaler_.scale_part(frame, pitch, to, surface_pitch, part);
-        if (out.w > 0 && out.h > 0) sent_.push_back({picture_.x + out.x, picture_.y + out.y, out.w, out.h});
-    }
+    scaler_->scale_parts(frame, pitch, to, surface_pitch, parts_, reached_);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    sent_.clear();
+    for (const Rect& r : reached_) sent_.push_back({picture_.x + r.x, picture_.y + r.y, r.w, r.h});
     if (sent_.empty()) return true;
     return SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) == 0;
 }

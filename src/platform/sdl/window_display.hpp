@@ -7,10 +7,11 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/drawing/frame_scaler.hpp"
+#include "platform/drawing/banded_scaler.hpp"
 #include "platform/facade/backend.hpp"
 #include "platform/facade/window_fit.hpp"
 #include "platform/sdl/controller.hpp"
@@ -88,10 +89,11 @@ private:
     // Without a GPU the renderer is left out: our own scaler writes the
     // picture at the window's size straight into the window's surface.
     bool on_surface_ = false;
-    FrameScaler scaler_;
+    std::unique_ptr<BandedScaler> scaler_;  // on the surface only
     Box picture_{};                     // where the picture lies in the window's surface
     const SDL_Surface* surface_ = nullptr;  // the surface picture_ was drawn into
     std::vector<Rect> parts_;           // of the frame, changed since the last present
+    std::vector<Rect> reached_;         // of the picture, scaled again
     std::vector<SDL_Rect> sent_;        // of the window, presented again
 
     // pacing: frame n of the schedule is due at schedule_start_ + n / fps seconds

@@ -1,0 +1,101 @@
+#include "platform/drawing/banded_scaler.hpp"
+
+#include <algorithm>
+
+#include "platform/drawing/frame.hpp"
+
+namespace ombrast::platform {
+
+namespace {
+
+constexpr int most_scale_threads = 4;
+
+}  // namespace
+
+int chosen_scale_threads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, most_scale_threads);
+}
+
+BandedScaler::BandedScaler(int threads)
+    : threads_(std::clamp(threads, 1, most_scale_threads)), scalers_(static_cast<std::size_t>(threads_)) {
+    workers_.reserve(static_cast<std::size_t>(threads_ - 1));
+    for (int b = 1; b < threads_; ++b) workers_.emplace_back([this, b] { work(b); });
+}
+
+BandedScaler::~BandedScaler() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    start_.notify_all();
+    for (std::thread& w : workers_) w.join();
+}
+
+void BandedScaler::resize(int width, int height) {
+    for (FrameScaler& s : scalers_) s.resize(width, height);
+}
+
+void BandedScaler::scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitch) {
+    const Rect whole{0, 0, screen_width, screen_height};
+    run({source, pitch, dst, dst_pitch, &whole, 1});
+}
+
+void BandedScaler::scale_parts(const Pixel* source, int pitch, Pixel* dst, int dst_pitch,
+                               const std::vector<Rect>& parts, std::vector<Rect>& reached) {
+    reached.clear();
+    for (const Rect& part : parts) {
+        const Rect r = scalers_[0].reach(part);
+        if (r.w > 0 && r.h > 0) reached.push_back(r);
+    }
+    run({source, pitch, dst, dst_pitch, parts.data(), parts.size()});
+}
+
+// Band b of n holds the picture's rows b * h / n up to (b + 1) * h / n.
+void BandedScaler::scale_band(int band, const Job& job) {
+    FrameScaler& s = scalers_[static_cast<std::size_t>(band)];
+    const int first = s.height() * band / threads_;
+    const int last = s.height() * (band + 1) / threads_;
+    for (std::size_t i = 0; i < job.part_count; ++i) {
+        s.scale_part(job.source, job.pitch, job.dst, job.dst_pitch, job.parts[i], first, last);
+    }
+}
+
+// A picture no larger than the frame is a copy or nearly: one thread.
+void BandedScaler::run(const Job& job) {
+    const bool banded = threads_ > 1 && static_cast<long long>(width()) * height() >
+                                            static_cast<long long>(screen_width) * screen_height;
+    if (!banded) {
+        for (std::size_t i = 0; i < job.part_count; ++i) {
+            scalers_[0].scale_part(job.source, job.pitch, job.dst, job.dst_pitch, job.parts[i]);
+        }
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        job_ = job;
+        busy_ = threads_ - 1;
+        ++generation_;
+    }
+    start_.notify_all();
+    scale_band(0, job);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+}
+
+void BandedScaler::work(int band) {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        start_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        const Job job = job_;
+        lock.unlock();
+        scale_band(band, job);
+        lock.lock();
+        if (--busy_ == 0) done_.notify_one();
+    }
+}
+
+}  // namespace ombrast::platform

@@ -1,0 +1,64 @@
+#pragma once
+// The frame scaled to a large picture by bands of the picture's rows on a
+// few threads. Every output pixel is scaled by one thread with the same
+// loops as on one, so the picture comes out the same whatever the number of
+// threads. The threads are started once and wait between frames.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/drawing/frame_scaler.hpp"
+
+namespace ombrast::platform {
+
+// Threads that scale a picture larger than the frame: the machine's cores
+// up to four (past that the memory bus sets the pace).
+int chosen_scale_threads();
+
+class BandedScaler {
+public:
+    // threads 1..4 (clamped); the caller's thread scales the first band.
+    explicit BandedScaler(int threads);
+    ~BandedScaler();
+    BandedScaler(const BandedScaler&) = delete;
+    BandedScaler& operator=(const BandedScaler&) = delete;
+
+    // As FrameScaler's.
+    void resize(int width, int height);
+    int width() const { return scalers_[0].width(); }
+    int height() const { return scalers_[0].height(); }
+    void scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitch);
+    // Each part as FrameScaler::scale_part; reached gets where each part's
+    // pixels were written (empty ones left out), in the parts' order.
+    void scale_parts(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const std::vector<Rect>& parts,
+                     std::vector<Rect>& reached);
+
+private:
+    struct Job {
+        const Pixel* source = nullptr;
+        int pitch = 0;
+        Pixel* dst = nullptr;
+        int dst_pitch = 0;
+        const Rect* parts = nullptr;
+        std::size_t part_count = 0;
+    };
+    void run(const Job& job);
+    void scale_band(int band, const Job& job);
+    void work(int band);
+
+    int threads_ = 1;
+    std::vector<FrameScaler> scalers_;  // one per band, each used by its band's thread only
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable start_;
+    std::condition_variable done_;
+    std::uint64_t generation_ = 0;  // jobs handed out; a worker scales each once
+    int busy_ = 0;                  // workers still scaling the current job
+    bool stop_ = false;
+    Job job_;
+};
+
+}  // namespace ombrast::platform
