@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 variant=${1:-release}
 packages=(build-essential cmake ninja-build pkg-config
-          libsdl2-dev libsdl2-ttf-dev libfontconfig1-dev libx11-dev fonts-liberation
+          libsdl2-dev libsdl2-ttf-dev libfontconfig1-dev libx11-dev libxext-dev fonts-liberation
           libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
           nlohmann-json3-dev libcli11-dev xvfb xauth xdotool x11-utils
           desktop-file-utils appstream appstream-util dpkg-dev lintian gettext

@@ -5,20 +5,21 @@
 // texture per flip, copied to the window scaled to fit with black bars
 // (linear filtering for this one copy only). Without one, SDL's software
 // scaling would cost more than the whole game: our own scaler writes the
-// picture at the window's size into the window's surface, the bars are
-// cleared only when the window's size changes, and only the picture is sent
-// to the display.
+// picture at the window's size into the window's surface (or, on a local X
+// server, into images shared with it), the bars are cleared only when the
+// window's size changes, and only what changed is sent to the display
+// (window_present.cpp).
 
 #include <time.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <algorithm>
 
 #include "platform/sdl/window_display.hpp"
 
 #include "platform/drawing/frame.hpp"
-#include "platform/drawing/frame_damage.hpp"
 #include "platform/sdl/scancodes.hpp"
 
 namespace ombrast::platform::sdl {
@@ -63,6 +64,7 @@ std::uint8_t button_bit(std::uint8_t sdl_button) {
 }  // namespace
 
 WindowDisplay::~WindowDisplay() {
+    shm_.reset();  // before its window
     if (shown_ != nullptr) SDL_DestroyTexture(shown_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) {
@@ -138,6 +140,7 @@ bool WindowDisplay::use_window_surface() {
                                surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
         on_surface_ = true;
         scaler_ = std::make_unique<BandedScaler>(chosen_scale_threads());
+        if (std::getenv("OMBRAST_SDL_SURFACE") == nullptr) shm_ = ShmPresenter::open(window_);
         return true;
     }
     renderer_ = create_presenting_renderer(window_);  // another layout: SDL converts it as before
@@ -187,66 +190,6 @@ void WindowDisplay::pace() {
         }
     }
     ++scheduled_frames_;
-}
-
-void WindowDisplay::present(const Pixel* frame, int pitch, const CellRows* changed) {
-    picture_lost_ = !(on_surface_ ? present_on_surface(frame, pitch, changed) : (present_texture(frame, pitch), true));
-}
-
-// The picture scaled into the window's surface; after a change of size (or
-// when the window lost its picture) the bars too, and the whole window is
-// sent. Otherwise, told what changed, only the changed parts are scaled and
-// sent: the window's surface still holds the rest of the last picture.
-bool WindowDisplay::present_on_surface(const Pixel* frame, int pitch, const CellRows* changed) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return false;
-    const Box box = letterbox(surface->w, surface->h);
-    const bool whole = picture_lost_ || surface != surface_ || box.x != picture_.x || box.y != picture_.y ||
-                       box.w != picture_.w || box.h != picture_.h;
-    if (whole) {
-        picture_lost_ = true;  // until this present is done
-        surface_ = surface;
-        picture_ = box;
-        scaler_->resize(box.w, box.h);
-    }
-    if (!whole && changed != nullptr) return present_changed_parts(surface, frame, pitch, *changed);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    if (whole) clear_bars(surface, picture_);
-    const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
-    Pixel* to = static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * surface_pitch + picture_.x;
-    scaler_->scale(frame, pitch, to, surface_pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect area{picture_.x, picture_.y, picture_.w, picture_.h};
-    return (whole ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &area, 1)) == 0;
-}
-
-bool WindowDisplay::present_changed_parts(SDL_Surface* surface, const Pixel* frame, int pitch, const CellRows& changed) {
-    changed_areas(changed, parts_);
-    if (parts_.empty()) return true;  // the window shows this frame already
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
-    Pixel* to = static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * surface_pitch + picture_.x;
-    scaler_->scale_parts(frame, pitch, to, surface_pitch, parts_, reached_);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    sent_.clear();
-    for (const Rect& r : reached_) sent_.push_back({picture_.x + r.x, picture_.y + r.y, r.w, r.h});
-    if (sent_.empty()) return true;
-    return SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) == 0;
-}
-
-// One texture update and one scaled copy: the window shows the frame buffer's pixels.
-void WindowDisplay::present_texture(const Pixel* frame, int pitch) {
-    SDL_UpdateTexture(shown_, nullptr, frame, pitch * static_cast<int>(sizeof(Pixel)));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the whole window, so the bars stay black
-    int out_w = 0;
-    int out_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    const Box box = letterbox(out_w, out_h);
-    const SDL_Rect area{box.x, box.y, box.w, box.h};
-    SDL_RenderCopy(renderer_, shown_, nullptr, &area);
-    draw_arena_edge(box, out_w, out_h);
-    SDL_RenderPresent(renderer_);
 }
 
 bool WindowDisplay::focused() const {
@@ -384,12 +327,12 @@ void WindowDisplay::set_frame_rate(int fps) {
     schedule_start_ = 0;
 }
 
-// A frame not presented leaves the window's picture behind the frames'
+// A frame not presented leaves the pictures behind the frames'
 // changes: the next present is whole.
 void WindowDisplay::show(const Pixel* frame, int pitch) {
     pace();
     if (minimised()) {
-        picture_lost_ = true;
+        lose_picture();
         return;
     }
     present(frame, pitch, nullptr);
@@ -398,10 +341,15 @@ void WindowDisplay::show(const Pixel* frame, int pitch) {
 void WindowDisplay::show_changed(const Pixel* frame, int pitch, const CellRows& changed) {
     pace();
     if (minimised()) {
-        picture_lost_ = true;
+        lose_picture();
         return;
     }
     present(frame, pitch, &changed);
+}
+
+void WindowDisplay::lose_picture() {
+    picture_lost_ = true;
+    for (SharedPicture& p : shared_) p.all_changed = true;
 }
 
 // The window keeps the picture it shows, unless it lost it meanwhile.

@@ -16,6 +16,7 @@
 #include "platform/facade/window_fit.hpp"
 #include "platform/sdl/controller.hpp"
 #include "platform/sdl/session.hpp"
+#include "platform/sdl/shm_presenter.hpp"
 
 namespace ombrast::platform::sdl {
 
@@ -65,6 +66,9 @@ private:
     void present(const Pixel* frame, int pitch, const CellRows* changed);
     bool present_on_surface(const Pixel* frame, int pitch, const CellRows* changed);
     bool present_changed_parts(SDL_Surface* surface, const Pixel* frame, int pitch, const CellRows& changed);
+    bool present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed);
+    // A frame not presented: the window and every image of ours fall behind.
+    void lose_picture();
     void present_texture(const Pixel* frame, int pitch);
     bool use_window_surface();
     void clear_bars(SDL_Surface* surface, const Box& shown);
@@ -95,6 +99,15 @@ private:
     std::vector<Rect> parts_;           // of the frame, changed since the last present
     std::vector<Rect> reached_;         // of the picture, scaled again
     std::vector<SDL_Rect> sent_;        // of the window, presented again
+    // On a local X server the picture goes through images of our own, each
+    // drawn every other frame: what it holds is its own.
+    std::unique_ptr<ShmPresenter> shm_;
+    struct SharedPicture {
+        bool known = false;             // holds a picture at picture_ (and bars around it)
+        bool all_changed = true;        // since it was drawn last
+        CellRows changed{};             // the frame's cells changed since it was drawn last
+    };
+    SharedPicture shared_[ShmPresenter::image_count];
 
     // pacing: frame n of the schedule is due at schedule_start_ + n / fps seconds
     int frame_rate_ = 0;                // 0: never paced

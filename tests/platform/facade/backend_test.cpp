@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +24,7 @@ namespace {
 // Keeps every frame it is shown and hands out the input it is given.
 struct KeptFrames {
     std::vector<std::vector<Pixel>> shown;
+    std::vector<std::optional<CellRows>> changes;  // per frame shown: the cells it was told changed
     int unchanged = 0;  // flips told the frame is the one shown last
     InputFrame next_input;
     int frame_rate = -1;
@@ -39,7 +42,12 @@ public:
     void toggle_fullscreen() override {}
     void set_frame_rate(int fps) override { kept_.frame_rate = fps; }
     void show_unchanged(const Pixel*, int) override { ++kept_.unchanged; }
+    void show_changed(const Pixel* frame, int pitch, const CellRows& changed) override {
+        show(frame, pitch);
+        kept_.changes.back() = changed;
+    }
     void show(const Pixel* frame, int pitch) override {
+        kept_.changes.emplace_back();
         std::vector<Pixel> copy;
         for (int y = 0; y < screen_height; ++y) {
             const Pixel* row = frame + static_cast<std::ptrdiff_t>(y) * pitch;
@@ -178,6 +186,53 @@ TEST(PortableBackend, AStillFrameIsOnlyPacedAndAnyChangeIsShown) {
         EXPECT_EQ(at(last, step.box_x - 1, 50), frame_pixel(0x000010));
         EXPECT_EQ(at(last, 300, 200), frame_pixel(sprite));
         EXPECT_EQ(screen->pixel(step.box_x + 20, 50), 0x000010u) << "the frame in the buffer is the one shown";
+    }
+}
+
+// A frame is shown with the cells it changed, and every pixel that differs
+// from the frame shown before lies in one of them; where the frame's pixels
+// are not known from the draws (the first frame, a clear to a new colour)
+// it is shown without.
+TEST(PortableBackend, EveryPixelThatDiffersFromTheFrameShownLastLiesInACellToldChanged) {
+    KeptFrames kept;
+    auto screen = open_test_screen(kept);
+    struct Step {
+        Color clear;
+        int box_x;
+        bool read_between;
+        bool told;
+    };
+    const Step steps[] = {
+        {0x000010, 100, false, false}, {0x000010, 100, false, true}, {0x000010, 140, false, true},
+        {0x000010, 141, true, true},   {0x200000, 141, false, false}, {0x200000, 900, false, true},
+        {0x200000, 1010, false, true},
+    };
+    std::size_t frames = 0;
+    for (const Step& step : steps) {
+        screen->clear(step.clear);
+        screen->draw_box(step.box_x, 50, 20, 10, 0x00ff00);
+        if (step.read_between) {
+            EXPECT_EQ(screen->pixel(step.box_x, 50), 0x00ff00u);
+        }
+        screen->flip();
+        ASSERT_EQ(kept.shown.size(), ++frames);
+        ASSERT_EQ(kept.changes.size(), frames);
+        const std::optional<CellRows>& told = kept.changes.back();
+        ASSERT_EQ(told.has_value(), step.told) << "box at " << step.box_x;
+        if (!told) continue;
+        int cells = 0;
+        for (const std::uint64_t row : *told) cells += std::popcount(row);
+        EXPECT_LE(cells, 12) << "box at " << step.box_x;  // the box's cells in this frame and the one before
+        const std::vector<Pixel>& before = kept.shown[kept.shown.size() - 2];
+        const std::vector<Pixel>& now = kept.shown.back();
+        int missed = 0;
+        for (int y = 0; y < screen_height; ++y) {
+            for (int x = 0; x < screen_width; ++x) {
+                const bool in_told = ((*told)[static_cast<std::size_t>(y / cell_height)] >> (x / cell_width)) & 1;
+                missed += at(now, x, y) != at(before, x, y) && !in_told;
+            }
+        }
+        EXPECT_EQ(missed, 0) << "box at " << step.box_x;
     }
 }
 
