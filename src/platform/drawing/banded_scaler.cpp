@@ -1,6 +1,7 @@
 #include "platform/drawing/banded_scaler.hpp"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/drawing/frame.hpp"
 
@@ -14,23 +15,14 @@ constexpr int most_scale_threads = 4;
 
 int chosen_scale_threads() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores), 1, most_scale_threads);
+    return threads_asked("OMBRAST_SCALE_THREADS", most_scale_threads,
+                         std::clamp(static_cast<int>(cores), 1, most_scale_threads));
 }
 
 BandedScaler::BandedScaler(int threads)
-    : threads_(std::clamp(threads, 1, most_scale_threads)), scalers_(static_cast<std::size_t>(threads_)) {
-    workers_.reserve(static_cast<std::size_t>(threads_ - 1));
-    for (int b = 1; b < threads_; ++b) workers_.emplace_back([this, b] { work(b); });
-}
-
-BandedScaler::~BandedScaler() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    start_.notify_all();
-    for (std::thread& w : workers_) w.join();
-}
+    : threads_(std::clamp(threads, 1, most_scale_threads)),
+      scalers_(static_cast<std::size_t>(threads_)),
+      workers_(threads_, [this](int b) { scale_band(b, job_); }) {}
 
 void BandedScaler::resize(int width, int height) {
     for (FrameScaler& s : scalers_) s.resize(width, height);
@@ -71,31 +63,8 @@ void BandedScaler::run(const Job& job) {
         }
         return;
     }
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        job_ = job;
-        busy_ = threads_ - 1;
-        ++generation_;
-    }
-    start_.notify_all();
-    scale_band(0, job);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
-}
-
-void BandedScaler::work(int band) {
-    std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        start_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) return;
-        seen = generation_;
-        const Job job = job_;
-        lock.unlock();
-        scale_band(band, job);
-        lock.lock();
-        if (--busy_ == 0) done_.notify_one();
-    }
+    job_ = job;
+    workers_.run();
 }
 
 }  // namespace ombrast::platform

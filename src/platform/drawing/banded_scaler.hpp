@@ -4,12 +4,9 @@
 // loops as on one, so the picture comes out the same whatever the number of
 // threads. The threads are started once and wait between frames.
 
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "platform/drawing/band_threads.hpp"
 #include "platform/drawing/frame_scaler.hpp"
 
 namespace ombrast::platform {
@@ -22,7 +19,6 @@ class BandedScaler {
 public:
     // threads 1..4 (clamped); the caller's thread scales the first band.
     explicit BandedScaler(int threads);
-    ~BandedScaler();
     BandedScaler(const BandedScaler&) = delete;
     BandedScaler& operator=(const BandedScaler&) = delete;
 
@@ -47,18 +43,11 @@ private:
     };
     void run(const Job& job);
     void scale_band(int band, const Job& job);
-    void work(int band);
 
     int threads_ = 1;
     std::vector<FrameScaler> scalers_;  // one per band, each used by its band's thread only
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable start_;
-    std::condition_variable done_;
-    std::uint64_t generation_ = 0;  // jobs handed out; a worker scales each once
-    int busy_ = 0;                  // workers still scaling the current job
-    bool stop_ = false;
-    Job job_;
+    Job job_;                           // the one being scaled
+    BandThreads workers_;               // last: stopped before what they use goes
 };
 
 }  // namespace ombrast::platform

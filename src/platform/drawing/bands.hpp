@@ -5,12 +5,9 @@
 // whatever the number of threads. The threads are started once and wait
 // between frames; composing a frame allocates nothing.
 
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "platform/drawing/band_threads.hpp"
 #include "platform/drawing/draw_list.hpp"
 
 namespace ombrast::platform {
@@ -28,7 +25,6 @@ public:
     // threads 1..max_draw_threads (clamped); the caller's thread draws the
     // first band, threads - 1 workers the others.
     explicit BandPool(int threads);
-    ~BandPool();
     BandPool(const BandPool&) = delete;
     BandPool& operator=(const BandPool&) = delete;
 
@@ -39,20 +35,13 @@ public:
     void compose(const Target& whole, const DrawList& list);
 
 private:
-    void work(int band);
     Target band(int index) const;
 
     int threads_ = 1;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable start_;
-    std::condition_variable done_;
-    std::uint64_t generation_ = 0;  // frames handed out; a worker composes each once
-    int busy_ = 0;                  // workers still composing the current frame
-    bool stop_ = false;
-    Target whole_;
+    Target whole_;                     // of the frame being composed
     const DrawList* list_ = nullptr;
     std::vector<TurnedCache> turned_;  // one per band, each used by its band's thread only
+    BandThreads workers_;              // last: stopped before what they use goes
 };
 
 }  // namespace ombrast::platform
