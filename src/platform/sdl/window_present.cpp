@@ -63,8 +63,9 @@ bool WindowDisplay::present_changed_parts(SDL_Surface* surface, const Pixel* fra
 // more) need sending, unless the window lost its picture.
 bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed) {
     for (SharedPicture& p : shared_) {
-        if (changed == nullptr) p.all_changed = true;
-        if (changed != nullptr) {
+        if (changed == nullptr) {
+            p.all_changed = true;
+        } else {
             for (int row = 0; row < cell_rows; ++row) p.changed[row] |= (*changed)[row];
         }
     }
@@ -80,7 +81,8 @@ bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const
         for (SharedPicture& p : shared_) p.known = false;
     }
     SharedPicture& p = shared_[image.index];
-    if (image.fresh) {
+    // A lost picture is drawn afresh, bars and edge too, as on SDL's surface.
+    if (image.fresh || picture_lost_) {
         for (SharedPicture& each : shared_) each.known = false;
     }
     SDL_Surface* surface = image.surface;
@@ -96,7 +98,7 @@ bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const
         scaler_->scale_parts(frame, pitch, to, surface_pitch, parts_, reached_);
         for (const Rect& r : reached_) sent_.push_back({picture_.x + r.x, picture_.y + r.y, r.w, r.h});
     }
-    if (picture_lost_ || !p.known) {
+    if (!p.known) {
         sent_.clear();
         sent_.push_back({0, 0, w, h});
     }
