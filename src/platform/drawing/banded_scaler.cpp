@@ -53,10 +53,14 @@ void BandedScaler::scale_band(int band, const Job& job) {
     }
 }
 
-// A picture no larger than the frame is a copy or nearly: one thread.
+// Bands only for a picture of more than four times the frame's pixels (4K
+// full screen): one thread scales a 1080p picture in under half a
+// millisecond, and waking the others costs more of the processor than that
+// saves.
+constexpr long long banded_from_pixels = 4LL * screen_width * screen_height;
+
 void BandedScaler::run(const Job& job) {
-    const bool banded = threads_ > 1 && static_cast<long long>(width()) * height() >
-                                            static_cast<long long>(screen_width) * screen_height;
+    const bool banded = threads_ > 1 && static_cast<long long>(width()) * height() > banded_from_pixels;
     if (!banded) {
         for (std::size_t i = 0; i < job.part_count; ++i) {
             scalers_[0].scale_part(job.source, job.pitch, job.dst, job.dst_pitch, job.parts[i]);

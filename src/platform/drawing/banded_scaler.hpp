@@ -11,7 +11,7 @@
 
 namespace ombrast::platform {
 
-// Threads that scale a picture larger than the frame: the machine's cores
+// Threads that scale a picture of more than four frames' pixels: the machine's cores
 // up to four (past that the memory bus sets the pace).
 int chosen_scale_threads();
 

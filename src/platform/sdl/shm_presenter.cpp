@@ -46,6 +46,8 @@ struct ShmPresenter::Impl {
 
 namespace {
 
+// Xlib's error handler takes no pointer of ours: the one attach at a time
+// (on the window's thread, between XSync calls) reports through this flag.
 bool attach_failed = false;
 int note_attach_error(::Display*, XErrorEvent*) {
     attach_failed = true;

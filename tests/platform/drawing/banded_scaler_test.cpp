@@ -21,7 +21,7 @@ std::vector<Pixel> busy_frame() {
 TEST(BandedScaler, AnyNumberOfBandsGivesThePixelsOfOneScaler) {
     const std::vector<Pixel> frame = busy_frame();
     const std::vector<Rect> parts = {{0, 0, 16, 8}, {400, 200, 64, 40}, {1008, 760, 16, 8}, {0, 0, 0, 0}};
-    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{2880, 2160}, std::pair{1367, 1025}}) {
+    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{2880, 2160}, std::pair{1367, 1025}, std::pair{2100, 1575}}) {
         FrameScaler one;
         one.resize(w, h);
         std::vector<Pixel> expected(static_cast<std::size_t>(w) * h, 0);
