@@ -154,6 +154,19 @@ std::unique_ptr<ShmPresenter> ShmPresenter::open(SDL_Window* window) {
     return std::unique_ptr<ShmPresenter>(new ShmPresenter(std::move(impl)));
 }
 
+bool ShmPresenter::prepare(int w, int h) {
+    Impl& m = *impl_;
+    if (w <= 0 || h <= 0 || !m.make(w, h)) {
+        m.release();
+        return false;
+    }
+    for (Impl::Shared& s : m.images) {
+        std::memset(s.info.shmaddr, 0, static_cast<std::size_t>(s.image->bytes_per_line) * static_cast<std::size_t>(h));
+    }
+    m.next = 0;
+    return true;
+}
+
 bool ShmPresenter::next_image(int w, int h, Image& image) {
     Impl& m = *impl_;
     bool fresh = false;

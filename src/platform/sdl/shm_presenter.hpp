@@ -27,6 +27,9 @@ public:
         int index = 0;                   // 0 or 1: the images take turns
         bool fresh = false;              // made anew: its pixels are unknown
     };
+    // Both images made at w x h and their pages touched now, so the first
+    // present pays for neither; false on failure (next_image tries again).
+    bool prepare(int w, int h);
     // The image the next picture goes into, of w x h pixels (both made anew
     // when the size changes), once the server is done with it; false on failure.
     bool next_image(int w, int h, Image& image);

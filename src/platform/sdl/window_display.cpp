@@ -141,6 +141,12 @@ bool WindowDisplay::use_window_surface() {
         on_surface_ = true;
         scaler_ = std::make_unique<BandedScaler>(chosen_scale_threads());
         if (std::getenv("OMBRAST_SDL_SURFACE") == nullptr) shm_ = ShmPresenter::open(window_);
+        if (shm_ != nullptr) {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            shm_->prepare(w, h);
+        }
         return true;
     }
     renderer_ = create_presenting_renderer(window_);  // another layout: SDL converts it as before
