@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/facade/screen_internal.hpp"
@@ -190,8 +191,8 @@ void window_presents(benchmark::State& state, const SceneSetup& setup) {
                                     (static_cast<double>(timing.presents_ms.size()) * 64 * platform::cell_rows);
 }
 
-// The first playing frames of a fresh screen, unpaced: a frame that pays for
-// memory first touched stands out against the median.
+// The first playing frames of a fresh screen: a frame that pays for memory
+// first touched stands out against the median.
 void first_frames(benchmark::State& state, const SceneSetup& setup) {
     if (!has_display()) {
         state.SkipWithError("no display");
@@ -205,10 +206,16 @@ void first_frames(benchmark::State& state, const SceneSetup& setup) {
             return;
         }
         times.clear();
+        // At the game's pace, as a player's first frames come, but the wait
+        // for each deadline is the benchmark's, so only a frame's own work
+        // is timed: unpaced, the window's present would wait for the X
+        // server's copy of the frame before, which a paced frame never does.
+        const Clock::time_point start = Clock::now();
         for (int i = 0; i < 60; ++i) {
             const Clock::time_point t = Clock::now();
             scene.step();
             times.push_back(ms_between(t, Clock::now()));
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667LL * (i + 1)));
         }
     }
     state.counters["median_ms"] = percentile(times, 0.5);
