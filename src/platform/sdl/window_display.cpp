@@ -335,22 +335,37 @@ void WindowDisplay::set_frame_rate(int fps) {
 
 // A frame not presented leaves the pictures behind the frames'
 // changes: the next present is whole.
-void WindowDisplay::show(const Pixel* frame, int pitch) {
-    pace();
-    if (minimised()) {
-        lose_picture();
-        return;
-    }
-    present(frame, pitch, nullptr);
-}
+void WindowDisplay::show(const Pixel* frame, int pitch) { pace_and_present(frame, pitch, nullptr); }
 
 void WindowDisplay::show_changed(const Pixel* frame, int pitch, const CellRows& changed) {
-    pace();
+    pace_and_present(frame, pitch, &changed);
+}
+
+// The time a present takes varies with what changed (at 4K by milliseconds),
+// so a picture presented after the deadline reaches the screen unevenly. Our
+// own images are drawn first and handed over at the deadline, which costs
+// the server's wake-up alone.
+void WindowDisplay::pace_and_present(const Pixel* frame, int pitch, const CellRows* changed) {
     if (minimised()) {
+        pace();
         lose_picture();
         return;
     }
-    present(frame, pitch, &changed);
+    if (shm_ != nullptr && on_surface_) {
+        const bool drawn = draw_shared_image(frame, pitch, changed);
+        pace();
+        if (drawn && shm_->send(sent_.data(), static_cast<int>(sent_.size()))) {
+            picture_lost_ = false;
+            return;
+        }
+        shm_.reset();  // SDL's surface from now on
+        surface_ = nullptr;
+        lose_picture();
+        present(frame, pitch, nullptr);
+        return;
+    }
+    pace();
+    present(frame, pitch, changed);
 }
 
 void WindowDisplay::lose_picture() {

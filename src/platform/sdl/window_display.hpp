@@ -67,6 +67,10 @@ private:
     bool present_on_surface(const Pixel* frame, int pitch, const CellRows* changed);
     bool present_changed_parts(SDL_Surface* surface, const Pixel* frame, int pitch, const CellRows& changed);
     bool present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed);
+    bool draw_shared_image(const Pixel* frame, int pitch, const CellRows* changed);
+    // Paces, then presents; a picture of our own is drawn before the wait
+    // and only handed to the server at the deadline.
+    void pace_and_present(const Pixel* frame, int pitch, const CellRows* changed);
     // A frame not presented: the window and every image of ours fall behind.
     void lose_picture();
     void present_texture(const Pixel* frame, int pitch);

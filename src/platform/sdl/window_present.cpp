@@ -57,11 +57,15 @@ bool WindowDisplay::present_changed_parts(SDL_Surface* surface, const Pixel* fra
     return SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) == 0;
 }
 
+bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed) {
+    return draw_shared_image(frame, pitch, changed) && shm_->send(sent_.data(), static_cast<int>(sent_.size()));
+}
+
 // The image drawn two frames ago is brought up to this frame: the frame's
 // changes since then scaled into it, or all of it when they are unknown.
 // The window shows the frame before, so only this frame's changes (and
-// more) need sending, unless the window lost its picture.
-bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed) {
+// more) need sending, unless the window lost its picture: sent_ holds them.
+bool WindowDisplay::draw_shared_image(const Pixel* frame, int pitch, const CellRows* changed) {
     for (SharedPicture& p : shared_) {
         if (changed == nullptr) {
             p.all_changed = true;
@@ -103,7 +107,7 @@ bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const
         sent_.push_back({0, 0, w, h});
     }
     p = {true, false, {}};
-    return shm_->send(sent_.data(), static_cast<int>(sent_.size()));
+    return true;
 }
 
 // One texture update and one scaled copy: the window shows the frame buffer's pixels.
