@@ -213,15 +213,18 @@ __attribute__((target("avx2"))) void blend_disc_avx2(const Target& t, const std:
 #if defined(OMBRAST_AVX512_LOOPS)
 // Eight pixels from their weights in one register, as the AVX2 loops do
 // four: only the pixels of lanes are read and written.
+// (No intrinsics that start from an undefined register: flattened into
+// weighted_commands_avx512, GCC 12 warns of them as unset.)
 __attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline void weighted_eight_avx512(Pixel* dst, const std::uint16_t* w,
                                                                                         __mmask8 lanes) {
-    const __m512i spread = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    // bytes 6, 7 (lo) and 14, 15 (hi) of every 128-bit lane, each pixel's 255 - a
+    const __m512i spread = _mm512_set4_epi64(0x0f0e0f0e0f0e0f0e, 0x0706070607060706, 0x0f0e0f0e0f0e0f0e, 0x0706070607060706);
     const __m512i d16 = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(lanes, dst));
     const __m512i wts = _mm512_maskz_loadu_epi64(lanes, w);
     const __m512i out = _mm512_mulhi_epu16(_mm512_add_epi16(wts, _mm512_mullo_epi16(d16, _mm512_shuffle_epi8(wts, spread))),
                                            _mm512_set1_epi16(257));
     // every lane holds at most 255 but the alpha lanes, which are overwritten
-    const __m256i bytes = _mm512_cvtepi16_epi8(out);
+    const __m256i bytes = _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, out);
     _mm256_mask_storeu_epi32(dst, lanes, _mm256_or_si256(bytes, _mm256_set1_epi32(static_cast<int>(opaque_black))));
 }
 
@@ -359,13 +362,22 @@ void prefetch_draw(const Target& t, Point at, const Rect& part) {
     prefetch_box(t, static_cast<long long>(at.x) + part.x, static_cast<long long>(at.y) + part.y, part.w, part.h);
 }
 
+// The rows of the SSE2 (or plain) loops; a spark's whole box.
+struct RowLoops {
+    static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s, int x, int y) {
+        for (int py = s.y0; py < s.y1; ++py) {
+            const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (s.x0 - x)) * 4;
+            blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
+        }
+    }
+    static void disc(const Target& t, const std::uint16_t* lanes, int x, int y) {
+        span(t, lanes, disc_size, Span{x, x + disc_size, y, y + disc_size}, x, y);
+    }
+};
+
 void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y) {
     const Span s = clip(t, x, y, w, h);
-    if (empty(s)) return;
-    for (int py = s.y0; py < s.y1; ++py) {
-        const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (s.x0 - x)) * 4;
-        blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
-    }
+    if (!empty(s)) RowLoops::span(t, lanes, stride, s, x, y);
 }
 
 }  // namespace
@@ -453,7 +465,6 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
     }
 }
 
-#if defined(OMBRAST_AVX512_LOOPS)
 namespace {
 
 // Whether the command is a blend from weights (one of a run for blend_weighted_commands).
@@ -461,17 +472,25 @@ namespace {
     return c.kind == DrawCommand::Kind::blend && c.weights != nullptr;
 }
 
-// The run of weighted blends from c on, up to n, in one loop of AVX-512 code:
-// nine in ten of a busy frame's draws, for which going through run_command,
-// blend_weighted_part and blend_one_avx512 each time cost a third of the
-// drawing. Each draw asks for the frame lines of the one commands_ahead on.
-__attribute__((OMBRAST_AVX512_TARGET)) std::size_t weighted_commands_avx512(const Target& target, const DrawCommand* c,
-                                                                            std::size_t n) {
+// The run of weighted blends from c on, up to n: nine in ten of a busy
+// frame's draws, for which going through run_command, blend_weighted_part
+// and the vector dispatch each time cost a third of the drawing. Written once
+// for every processor's loops; Loops supplies
+//   Loops::disc(t, lanes, x, y): a whole spark inside the target, and
+//   Loops::span(t, lanes, stride, s, x, y): the span s of any draw (x, y:
+//   where its part begins, lanes at the part's first texel).
+// Each instance is flattened into a function of its processor's target, so
+// that its loops are inlined there: GCC inlines a target's functions only
+// into functions of that target, never into a template of none. Each draw
+// asks for the frame lines of the one commands_ahead on, whose first line a
+// spark otherwise waits for.
+template <class Loops>
+inline std::size_t compose_weighted_run(const Target& target, const DrawCommand* c, std::size_t n) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
     constexpr std::size_t commands_ahead = 2;
     std::size_t i = 0;
     for (; i < n && weighted_blend(c[i]); ++i) {
-        if (commands_ahead > 0 && i + commands_ahead < n && weighted_blend(c[i + commands_ahead])) {
+        if (i + commands_ahead < n && weighted_blend(c[i + commands_ahead])) {
             const DrawCommand& next = c[i + commands_ahead];
             const bool whole = next.part.w == next.src.width && next.part.h == next.src.height;
             prefetch_draw(t, {next.dst.x, next.dst.y}, changed_part(whole && next.weights[0] == spark_disc, next.part.w, next.part.h));
@@ -487,28 +506,82 @@ __attribute__((OMBRAST_AVX512_TARGET)) std::size_t weighted_commands_avx512(cons
         const bool whole = part.w == width && part.h == d.src.height && s.x0 == d.dst.x && s.y0 == d.dst.y &&
                            s.x1 - s.x0 == part.w && s.y1 - s.y0 == part.h;
         if (whole && d.weights[0] == spark_disc) {
-            disc_avx512(t, lanes, d.dst.x, d.dst.y, std::make_index_sequence<disc_side>{});
+            Loops::disc(t, lanes, d.dst.x, d.dst.y);
         } else {
-            blend_weighted_avx512(t, lanes, width, s, d.dst.x, d.dst.y);
+            Loops::span(t, lanes, width, s, d.dst.x, d.dst.y);
         }
     }
-    _mm256_zeroupper();
     return i;
 }
 
-}  // namespace
+#if defined(OMBRAST_AVX512_LOOPS)
+struct Avx512Loops {
+    __attribute__((OMBRAST_AVX512_TARGET)) static void disc(const Target& t, const std::uint16_t* lanes, int x, int y) {
+        disc_avx512(t, lanes, x, y, std::make_index_sequence<disc_side>{});
+    }
+    __attribute__((OMBRAST_AVX512_TARGET)) static void span(const Target& t, const std::uint16_t* lanes, int stride,
+                                                            const Span& s, int x, int y) {
+        blend_weighted_avx512(t, lanes, stride, s, x, y);
+    }
+};
+
+__attribute__((OMBRAST_AVX512_TARGET, flatten)) std::size_t weighted_commands_avx512(const Target& t, const DrawCommand* c,
+                                                                                     std::size_t n) {
+    const std::size_t run = compose_weighted_run<Avx512Loops>(t, c, n);
+    _mm256_zeroupper();
+    return run;
+}
 #endif
+
+#if defined(OMBRAST_AVX2_LOOPS)
+struct Avx2Loops {
+    __attribute__((target("avx2"))) static void disc(const Target& t, const std::uint16_t* lanes, int x, int y) {
+        blend_disc_avx2(t, lanes, x, y, std::make_index_sequence<disc_size>{});
+    }
+    // rows of ten, laid out at compile time, for a spark cut at the side
+    __attribute__((target("avx2"))) static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s,
+                                                     int x, int y) {
+        if (stride == spark_width && s.x1 - s.x0 == spark_width) {
+            blend_weighted_avx2<spark_width>(t, lanes, stride, s, x, y);
+        } else {
+            blend_weighted_avx2<0>(t, lanes, stride, s, x, y);
+        }
+    }
+};
+
+__attribute__((target("avx2"), flatten)) std::size_t weighted_commands_avx2(const Target& t, const DrawCommand* c,
+                                                                             std::size_t n) {
+    return compose_weighted_run<Avx2Loops>(t, c, n);
+}
+#endif
+
+#if defined(__SSE2__)
+[[gnu::flatten]] std::size_t weighted_commands_rows(const Target& t, const DrawCommand* c, std::size_t n) {
+    return compose_weighted_run<RowLoops>(t, c, n);
+}
+#endif
+
+}  // namespace
 
 std::size_t blend_weighted_commands(const Target& t, const DrawCommand* commands, std::size_t count) {
 #if defined(OMBRAST_AVX512_LOOPS)
     if (has_avx512()) return weighted_commands_avx512(t, commands, count);
 #endif
+#if defined(OMBRAST_AVX2_LOOPS)
+    if (has_avx2()) return weighted_commands_avx2(t, commands, count);
+#endif
+#if defined(__SSE2__)
+    return weighted_commands_rows(t, commands, count);
+#else
+    // Elsewhere (the browser) each draw goes through blend_weighted_part,
+    // which picks that processor's loops.
     std::size_t i = 0;
-    for (; i < count && commands[i].kind == DrawCommand::Kind::blend && commands[i].weights != nullptr; ++i) {
+    for (; i < count && weighted_blend(commands[i]); ++i) {
         const DrawCommand& c = commands[i];
         blend_weighted_part(t, c.weights, c.src.width, c.src.height, c.part, c.dst.x, c.dst.y);
     }
     return i;
+#endif
 }
 
 }  // namespace ombrast::platform
