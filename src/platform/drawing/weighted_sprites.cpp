@@ -251,8 +251,10 @@ __attribute__((OMBRAST_AVX512_TARGET)) void blend_disc_avx512(const Target& t, c
 }
 
 // Any weighted draw's span s (x, y: where the sprite's part begins), eight
-// pixels a register, the last one to seven masked.
-__attribute__((OMBRAST_AVX512_TARGET)) void blend_weighted_avx512(const Target& target, const std::uint16_t* weights,
+// pixels a register, the last one to seven masked. Kept out of the run of
+// weighted blends, which is flattened: inlined there, wave 300 composed no
+// faster (0.77 ms against 0.70 at best of twenty).
+__attribute__((OMBRAST_AVX512_TARGET, noinline)) void blend_weighted_avx512(const Target& target, const std::uint16_t* weights,
                                                                   int width, const Span& s, int x, int y) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
     const int n = s.x1 - s.x0;
