@@ -557,7 +557,7 @@ __attribute__((target("avx2"), flatten)) std::size_t weighted_commands_avx2(cons
 }
 #endif
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(__wasm__)
 [[gnu::flatten]] std::size_t weighted_commands_rows(const Target& t, const DrawCommand* c, std::size_t n) {
     return compose_weighted_run<RowLoops>(t, c, n);
 }
@@ -572,11 +572,11 @@ std::size_t blend_weighted_commands(const Target& t, const DrawCommand* commands
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) return weighted_commands_avx2(t, commands, count);
 #endif
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(__wasm__)
     return weighted_commands_rows(t, commands, count);
 #else
-    // Elsewhere (the browser) each draw goes through blend_weighted_part,
-    // which picks that processor's loops.
+    // Elsewhere (the browser, whose SSE2 is made of wasm's own vectors) each
+    // draw goes through blend_weighted_part, which picks that build's loops.
     std::size_t i = 0;
     for (; i < count && weighted_blend(commands[i]); ++i) {
         const DrawCommand& c = commands[i];
