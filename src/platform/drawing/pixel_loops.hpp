@@ -1,7 +1,7 @@
 #pragma once
-// What the composing loops share (compositor.cpp, weighted_sprites.cpp,
-// turned_draws.cpp, turned_cache.cpp and frame_scaler.cpp, and only they
-// include it):
+// What the composing loops share (compositor.cpp, weighted_sprites.cpp and
+// weighted_rows.hpp, turned_draws.cpp, turned_cache.cpp and frame_scaler.cpp,
+// and only they include it):
 // clipping to the target, the exact division by 255, and the vector blends
 // of two, eight and sixteen pixels.
 
