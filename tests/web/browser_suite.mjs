@@ -240,8 +240,12 @@ try {
   check(menuTop !== 0, 'the menu is drawn');
 
   // Sound: the click unlocked the audio context; a tile's click is heard.
+  // The worklet's module loads after that first click: until it is there,
+  // what the game mixes goes nowhere, so the tile is clicked once it is.
+  await page.waitForFunction(() => Module.ombrastPage.sound.node !== null ||
+    !Module.ombrastPage.sound.context, { timeout: 10000 }).catch(() => {});
   await click(page, tile01.x, tile01.y);
-  await sleep(600);
+  await page.waitForFunction(() => Module.ombrastPage.sound.heard > 0, { timeout: 5000 }).catch(() => {});
   const audio = await page.evaluate(() => ({
     state: Module.ombrastPage.sound.context && Module.ombrastPage.sound.context.state,
     heard: Module.ombrastPage.sound.heard,
