@@ -9,26 +9,16 @@
 // Exit code 0 when every check holds, 1 when one fails, 77 (skipped) only
 // when there is no Chromium to run. SHOTS_DIR, if given, receives the
 // screenshots of the page.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { findChromium, launchChromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 
 const [webDir, shotsDir] = process.argv.slice(2);
 if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) {
   console.error('usage: browser_suite.mjs BUILD_WEB_DIR [SHOTS_DIR] (build it with scripts/web.sh)');
   process.exit(2);
-}
-
-function findChromium() {
-  if (process.env.OMBRAST_CHROMIUM) return process.env.OMBRAST_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch (missing) { /* next */ }
-  }
-  return '';
 }
 
 const chromium = findChromium();
@@ -49,19 +39,9 @@ const replayDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), 
 const nativeMenu = process.env.OMBRAST_NATIVE_MENU || '';
 const server = await serve(webDir, { '/replays/': replayDir, ...(nativeMenu ? { '/native/': nativeMenu } : {}) });
 const url = `http://127.0.0.1:${server.address().port}/`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-chromium-'));
 const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-downloads-'));
-// Chromium refuses to start as root with its sandbox; only then is it turned off.
-const asRoot = process.getuid?.() === 0;
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir: profile,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--window-size=1024,768',
-    ...(asRoot ? ['--no-sandbox'] : [])],
-  defaultViewport: { width: 1024, height: 768 },
-});
+const chrome = await launchChromium(puppeteer, chromium, ['--window-size=1024,768']);
+const { browser } = chrome;
 
 // Downloads (the screenshots F12 offers) land in a folder of the suite's own.
 const cdp = await browser.target().createCDPSession();
@@ -524,9 +504,8 @@ try {
 } catch (error) {
   check(false, `the suite ran through (${error.message})`);
 } finally {
-  await browser.close();
+  await chrome.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
   fs.rmSync(downloads, { recursive: true, force: true });
 }
 if (failures.length > 0) {

@@ -9,11 +9,10 @@
 //
 //   node tests/web/frame_times.mjs BUILD_WEB_DIR FILE.rec...
 // (scripts/web_frame_times.sh makes the runs and prints every figure)
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { findChromium, launchChromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 
 const [webDir, ...recordings] = process.argv.slice(2);
@@ -21,17 +20,11 @@ if (!webDir || recordings.length === 0) {
   console.error('usage: frame_times.mjs BUILD_WEB_DIR FILE.rec...');
   process.exit(2);
 }
-const chromium = process.env.OMBRAST_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 const mounts = {};
 recordings.forEach((file, i) => { mounts[`/runs${i}/`] = path.dirname(path.resolve(file)); });
 const server = await serve(webDir, mounts);
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: chromium, headless: true, userDataDir: profile,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-  defaultViewport: { width: 1024, height: 768 },
-});
+const chrome = await launchChromium(puppeteer, findChromium());
+const { browser } = chrome;
 const skipped = 60;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -69,6 +62,5 @@ for (const [i, file] of recordings.entries()) {
     `over 16.7 ms: ${timed.filter((w) => w > 16.7).length}; slowest (frame: ms) ${slowest.join(', ')}`);
   await page.close();
 }
-await browser.close();
+await chrome.close();
 server.close();
-fs.rmSync(profile, { recursive: true, force: true });

@@ -6,12 +6,11 @@
 // as served and gzipped (gzip -9, as a static host would send them).
 //
 //   node tests/web/page_load.mjs BUILD_WEB_DIR [LOADS]     (default 5 loads)
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { findChromium, launchChromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 
 const [webDir, loadsText] = process.argv.slice(2);
@@ -20,7 +19,7 @@ if (!webDir || !(loads > 0)) {
   console.error('usage: page_load.mjs BUILD_WEB_DIR [LOADS]');
   process.exit(2);
 }
-const chromium = process.env.OMBRAST_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const chromium = findChromium();
 const server = await serve(webDir);
 const url = `http://127.0.0.1:${server.address().port}/`;
 
@@ -28,13 +27,8 @@ const ready = [];
 const menu = [];
 let fetched = [];
 for (let i = 0; i < loads; i += 1) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrast-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-    defaultViewport: { width: 1024, height: 768 },
-  });
+  const chrome = await launchChromium(puppeteer, chromium);
+  const { browser } = chrome;
   const page = await browser.newPage();
   await page.setCacheEnabled(false);
   const files = [];
@@ -48,8 +42,7 @@ for (let i = 0; i < loads; i += 1) {
   menu.push(Date.now() - asked);
   await page.waitForFunction(() => Module.ombrastPage.sound.node !== null, { timeout: 5000 }).catch(() => {});
   fetched = files;
-  await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  await chrome.close();
 }
 server.close();
 
