@@ -113,14 +113,19 @@ inline __m128i blend_wide(__m128i s16, __m128i d16, __m128i draw_alpha) {
 
 #if defined(OMBRAST_AVX2_LOOPS)
 
-// OMBRAST_VECTOR_LOOPS=sse2 keeps to the SSE2 loops (and has_avx512 too), so
-// that machines with AVX2 can test those.
+// The widest loops OMBRAST_VECTOR_LOOPS allows: "sse2" keeps to the SSE2
+// loops and "avx2" to the AVX2 ones, so that a machine with wider vectors
+// can test the narrower loops; anything else allows all.
+enum class VectorLoops { sse2, avx2, avx512 };
+inline VectorLoops widest_loops_allowed() {
+    const char* asked = std::getenv("OMBRAST_VECTOR_LOOPS");
+    if (asked != nullptr && std::strcmp(asked, "sse2") == 0) return VectorLoops::sse2;
+    if (asked != nullptr && std::strcmp(asked, "avx2") == 0) return VectorLoops::avx2;
+    return VectorLoops::avx512;
+}
+
 inline bool has_avx2() {
-    static const bool yes = [] {
-        const char* asked = std::getenv("OMBRAST_VECTOR_LOOPS");
-        if (asked != nullptr && std::strcmp(asked, "sse2") == 0) return false;
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
+    static const bool yes = widest_loops_allowed() >= VectorLoops::avx2 && __builtin_cpu_supports("avx2") != 0;
     return yes;
 }
 
@@ -187,15 +192,9 @@ __attribute__((target("avx2"), always_inline)) inline void blend_tail_avx2(Pixel
 
 #define OMBRAST_AVX512_TARGET target("avx512f,avx512bw,avx512vl")
 
-// OMBRAST_VECTOR_LOOPS=avx2 keeps to the AVX2 loops, so that machines with
-// AVX-512 can test those too (and =sse2 to the SSE2 ones).
 inline bool has_avx512() {
-    static const bool yes = [] {
-        const char* asked = std::getenv("OMBRAST_VECTOR_LOOPS");
-        if (asked != nullptr && (std::strcmp(asked, "avx2") == 0 || std::strcmp(asked, "sse2") == 0)) return false;
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
-               __builtin_cpu_supports("avx512vl") != 0;
-    }();
+    static const bool yes = widest_loops_allowed() == VectorLoops::avx512 && __builtin_cpu_supports("avx512f") != 0 &&
+                            __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512vl") != 0;
     return yes;
 }
 

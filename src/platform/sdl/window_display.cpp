@@ -333,8 +333,6 @@ void WindowDisplay::set_frame_rate(int fps) {
     schedule_start_ = 0;
 }
 
-// A frame not presented leaves the pictures behind the frames'
-// changes: the next present is whole.
 void WindowDisplay::show(const Pixel* frame, int pitch) { pace_and_present(frame, pitch, nullptr); }
 
 void WindowDisplay::show_changed(const Pixel* frame, int pitch, const CellRows& changed) {
@@ -351,16 +349,14 @@ void WindowDisplay::pace_and_present(const Pixel* frame, int pitch, const CellRo
         lose_picture();
         return;
     }
-    if (shm_ != nullptr && on_surface_) {
+    if (shm_ != nullptr) {
         const bool drawn = draw_shared_image(frame, pitch, changed);
         pace();
         if (drawn && shm_->send(sent_.data(), static_cast<int>(sent_.size()))) {
             picture_lost_ = false;
             return;
         }
-        shm_.reset();  // SDL's surface from now on
-        surface_ = nullptr;
-        lose_picture();
+        leave_shared_images();
         present(frame, pitch, nullptr);
         return;
     }

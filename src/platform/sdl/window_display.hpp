@@ -68,6 +68,7 @@ private:
     bool present_changed_parts(SDL_Surface* surface, const Pixel* frame, int pitch, const CellRows& changed);
     bool present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed);
     bool draw_shared_image(const Pixel* frame, int pitch, const CellRows* changed);
+    void leave_shared_images();
     // Paces, then presents; a picture of our own is drawn before the wait
     // and only handed to the server at the deadline.
     void pace_and_present(const Pixel* frame, int pitch, const CellRows* changed);

@@ -18,8 +18,7 @@ void WindowDisplay::present(const Pixel* frame, int pitch, const CellRows* chang
 bool WindowDisplay::present_on_surface(const Pixel* frame, int pitch, const CellRows* changed) {
     if (shm_ != nullptr) {
         if (present_on_shared_image(frame, pitch, changed)) return true;
-        shm_.reset();  // SDL's surface from now on
-        surface_ = nullptr;
+        leave_shared_images();
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return false;
@@ -55,6 +54,13 @@ bool WindowDisplay::present_changed_parts(SDL_Surface* surface, const Pixel* fra
     for (const Rect& r : reached_) sent_.push_back({picture_.x + r.x, picture_.y + r.y, r.w, r.h});
     if (sent_.empty()) return true;
     return SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) == 0;
+}
+
+// After a failure of our own images, SDL's surface from now on, drawn whole.
+void WindowDisplay::leave_shared_images() {
+    shm_.reset();
+    surface_ = nullptr;
+    picture_lost_ = true;
 }
 
 bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed) {
