@@ -215,13 +215,22 @@ void Screen::sprite_grab(int id, int x, int y, int w, int h) {
     Impl& m = *impl_;
     SpriteSlot* s = m.sprite(id);
     if (s == nullptr) return;
-    m.release_sprite(*s);  // composes what is pending, so the grab sees it
+    const bool same_size = s->present && w > 0 && h > 0 && s->image.width == w && s->image.height == h;
+    if (!same_size) {
+        m.release_sprite(*s);  // composes what is pending, so the grab sees it
+    } else {
+        m.finish_drawing();  // the same, and pending draws of the old pixels are done with them
+    }
     if (w <= 0 || h <= 0 || w > max_sprite_side || h > max_sprite_side) return;
-    Image image(w, h);  // parts outside the screen stay black
+    if (!same_size) s->image = Image(w, h);
+    Image& image = s->image;
     const Rect wanted{x, y, w, h};
     const Rect frame{0, 0, screen_width, screen_height};
     Rect seen;
-    if (intersect(wanted, frame, seen)) {
+    const bool overlaps = intersect(wanted, frame, seen);
+    const bool whole = overlaps && seen.w == w && seen.h == h;
+    if (same_size && !whole) std::fill(image.rgba.begin(), image.rgba.end(), std::uint8_t{0});  // outside the screen: black
+    if (overlaps) {
         for (int r = 0; r < seen.h; ++r) {
             const Pixel* from = &m.frame_at(seen.x, seen.y + r);
             std::uint8_t* to = image.at(seen.x - x, seen.y - y + r);
@@ -233,12 +242,14 @@ void Screen::sprite_grab(int id, int x, int y, int w, int h) {
         }
     }
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    s->image = std::move(image);
     s->present = true;
+    s->clip = {-1, -1, -1, -1};
     s->key = m.default_key;
     s->as_texture = false;
     s->dirty = true;
 }
+
+void Screen::sprite_make_ready(int id) { impl_->drawable(id); }
 
 bool Screen::sprite_save(int id, const std::string& path) {
     const Image* image = sprite_image(id);

@@ -531,6 +531,29 @@ TEST_F(ScreenTest, GrabbedAreaIsSavedAsItsPicture) {
     EXPECT_FALSE(s().sprite_save(5, path));
 }
 
+// A grab of the size the sprite has fills it in place: the same memory, and
+// none of the old picture left, not even outside the screen, nor its clip.
+TEST_F(ScreenTest, AGrabOfTheSameSizeRefillsTheSpriteInPlace) {
+    s().clear(red);
+    s().sprite_grab(38, 1016, 0, 8, 2);
+    s().sprite_clip(38, 0, 0, 1, 1);
+    s().sprite_make_ready(38);
+    const std::uint8_t* pixels = s().sprite_image(38)->rgba.data();
+    const Pixel* ready = s().internals().sprites[38].texels.data();
+    s().clear(0);
+    s().draw_box(1016, 0, 8, 2, green);
+    s().sprite_grab(38, 1020, 1, 8, 2);  // half outside: the rest is black
+    EXPECT_EQ(s().sprite_image(38)->rgba.data(), pixels);
+    s().clear(white);
+    s().sprite_draw(38, 100, 100);
+    EXPECT_EQ(s().internals().sprites[38].texels.data(), ready);
+    EXPECT_EQ(s().pixel(100, 100), green);
+    EXPECT_EQ(s().pixel(103, 100), green);  // the whole sprite: the clip went with the old picture
+    EXPECT_EQ(s().pixel(104, 100), 0u);     // outside the screen, where the old picture was red
+    EXPECT_EQ(s().pixel(100, 101), 0u);
+    EXPECT_EQ(s().pixel(107, 101), 0u);
+}
+
 TEST_F(ScreenTest, ReadScreenHoldsTheFrameDrawnSoFar) {
     s().clear(0x102030);
     s().draw_box(1000, 700, 24, 68, green);
