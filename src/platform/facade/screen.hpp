@@ -132,6 +132,10 @@ public:
     void draw_font(int id);
     int text_width(const std::string& text);
     int text_height(const std::string& text);
+    // Renders and measures the text in the current font and colour as a draw
+    // would, but draws nothing: the first frame that shows it then finds it
+    // ready. True when it had to be rendered now (it was not kept yet).
+    bool prepare_text(const std::string& text, Color colour);
 
     // --- read-back -------------------------------------------------------
     // The frame drawn so far (1024x768).

@@ -136,6 +136,7 @@ struct Screen::Impl {
     std::unordered_map<std::string, std::list<TextEntry>::iterator> text_index;
     std::unordered_map<std::string, TextSize> text_sizes;
     std::string text_key;              // reused, so a cache hit allocates nothing
+    std::uint64_t texts_rendered = 0;  // by the rasteriser into the cache, ever
 
     ~Impl();
 

@@ -69,6 +69,7 @@ const TextEntry* Screen::Impl::cached_text(const std::string& cp1252, Color colo
     utf8.resize(utf8_prefix(utf8, fitting));
     if (utf8.empty()) return nullptr;
     TextEntry entry{text_key, {}, 0, 0, 0};
+    ++texts_rendered;
     if (!f->render(utf8, colour, entry.texels, entry.w, entry.h)) return nullptr;
     entry.version = ++versions;
     text_lru.push_front(std::move(entry));
@@ -135,6 +136,13 @@ int Screen::text_width(const std::string& text) {
 int Screen::text_height(const std::string& text) {
     const TextSize* size = impl_->measured_text(text);
     return size != nullptr ? size->h : 0;
+}
+
+bool Screen::prepare_text(const std::string& text, Color colour) {
+    const std::uint64_t before = impl_->texts_rendered;
+    impl_->measured_text(text);
+    impl_->cached_text(text, colour);
+    return impl_->texts_rendered != before;
 }
 
 }  // namespace ombrast::platform

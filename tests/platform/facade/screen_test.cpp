@@ -554,6 +554,28 @@ TEST_F(ScreenTest, AGrabOfTheSameSizeRefillsTheSpriteInPlace) {
     EXPECT_EQ(s().pixel(107, 101), 0u);
 }
 
+// A prepared text is drawn from the cache, exactly as if it had been
+// rendered by its draw.
+TEST_F(ScreenTest, APreparedTextIsDrawnWithoutRenderingAgain) {
+    ASSERT_TRUE(s().font_load(1, "Arial", 30));
+    s().draw_font(1);
+    s().clear(0);
+    s().draw_text(20, 20, "Men\xFC", white);
+    const Image drawn = s().read_screen();
+    s().clear(0);
+    ASSERT_TRUE(s().font_load(1, "Arial", 30));  // the cache no longer holds it
+    s().draw_font(1);
+    EXPECT_TRUE(s().prepare_text("Men\xFC", white));
+    EXPECT_FALSE(s().prepare_text("Men\xFC", white));
+    const std::uint64_t rendered = s().internals().texts_rendered;
+    const int width = s().text_width("Men\xFC");
+    s().draw_text(20, 20, "Men\xFC", white);
+    EXPECT_EQ(s().internals().texts_rendered, rendered);
+    EXPECT_GT(width, 0);
+    EXPECT_TRUE(s().read_screen().rgba == drawn.rgba);
+    EXPECT_TRUE(s().prepare_text("Men\xFC", green));  // another colour is another text
+}
+
 TEST_F(ScreenTest, ReadScreenHoldsTheFrameDrawnSoFar) {
     s().clear(0x102030);
     s().draw_box(1000, 700, 24, 68, green);
