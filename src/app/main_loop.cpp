@@ -6,6 +6,7 @@
 #include "screens/highscore_table.hpp"
 #include "screens/menu.hpp"
 #include "screens/options_screen.hpp"
+#include "screens/pause_screen.hpp"
 #include "state/assets.hpp"
 
 namespace ombrast {
@@ -32,6 +33,9 @@ void enter_state(Game& game) {
         game.menu_tile = 0;
         game.menu_focus = -1;
         game.banner_level = game.level;
+        // On every entry, so that a language chosen in the options since is
+        // ready too: a game's first pause then renders nothing.
+        prepare_pause(game);
         break;
     case GameState::Playing:
         new_game_reset(game);

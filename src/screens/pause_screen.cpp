@@ -30,6 +30,18 @@ void take_picture(Game& game) {
     game.frozen_picture = true;
 }
 
+// The picture is taken into a sprite of the screen's size made before, which
+// a grab of that size fills in place.
+void make_picture_room(Game& game) {
+    auto& screen = game.screen;
+    if (screen.sprite_width(sprite::frozen_arena) == platform::screen_width &&
+        screen.sprite_height(sprite::frozen_arena) == platform::screen_height) {
+        return;
+    }
+    screen.sprite_grab(sprite::frozen_arena, 0, 0, platform::screen_width, platform::screen_height);
+    screen.sprite_make_ready(sprite::frozen_arena);
+}
+
 void draw_texts(Game& game) {
     auto& screen = game.screen;
     screen.draw_begin(platform::target_screen);
@@ -47,6 +59,17 @@ void draw_texts(Game& game) {
 }
 
 }  // namespace
+
+void prepare_pause(Game& game) {
+    auto& screen = game.screen;
+    ensure_veil(game);
+    screen.sprite_make_ready(sprite::veil);
+    make_picture_room(game);
+    screen.draw_font(font::title);
+    screen.prepare_text(text_string(game, pause_title), title_colour);
+    screen.draw_font(font::button);
+    screen.prepare_text(text_string(game, guidance::paused), hint_colour);
+}
 
 void draw_frozen_arena(Game& game) {
     take_picture(game);
