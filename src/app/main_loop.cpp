@@ -34,7 +34,9 @@ void enter_state(Game& game) {
         game.menu_focus = -1;
         game.banner_level = game.level;
         // On every entry, so that a language chosen in the options since is
-        // ready too: a game's first pause then renders nothing.
+        // ready too: the menu's first frame and a game's first pause then
+        // render nothing.
+        prepare_menu(game);
         prepare_pause(game);
         break;
     case GameState::Playing:

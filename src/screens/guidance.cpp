@@ -30,4 +30,9 @@ void draw_guidance_at(Game& game, std::string_view german, int y) {
     screen.draw_end();
 }
 
+void prepare_guidance(Game& game, std::string_view german) {
+    game.screen.draw_font(font::guidance);
+    game.screen.prepare_text(text_string(game, german), guidance_colour);
+}
+
 }  // namespace ombrast

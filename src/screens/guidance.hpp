@@ -25,5 +25,7 @@ int guidance_top(Game& game);
 // grey, centred at the bottom of the screen, or with its top at y.
 void draw_guidance(Game& game, std::string_view german);
 void draw_guidance_at(Game& game, std::string_view german, int y);
+// Renders the line as drawing it would, without drawing it.
+void prepare_guidance(Game& game, std::string_view german);
 
 }  // namespace ombrast

@@ -186,6 +186,18 @@ Box button_box(int button) {
 
 void reload_preview(Game& game) { load_preview(game, game.menu_tile); }
 
+void prepare_menu(Game& game) {
+    auto& screen = game.screen;
+    screen.draw_font(font::tile);
+    for (int i = 0; i < menu_tiles; ++i) screen.prepare_text(tile_label(i), game.menu_tile == i ? green : grey);
+    screen.draw_font(font::button);
+    for (const char* label : button_labels) screen.prepare_text(text_string(game, label), grey);
+    screen.prepare_text(text_string(game, options_label), grey);
+    screen.draw_font(font::title);
+    screen.prepare_text(text_string(game, title_text), title_colour);
+    prepare_guidance(game, guidance::menu);
+}
+
 void menu_frame(Game& game) {
     auto& screen = game.screen;
     if (!screen.active()) return;

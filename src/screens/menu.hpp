@@ -20,6 +20,10 @@ Box button_box(int button);         // 310x50 box of button 0..2, and of "Option
 
 void menu_frame(Game& game);
 
+// Renders the texts the menu shows at rest (nothing under the pointer) in the
+// game's language, so that its first frame draws them from the cache.
+void prepare_menu(Game& game);
+
 // Loads the selected tile's preview again, after something else drew into its sprite.
 void reload_preview(Game& game);
 
