@@ -13,6 +13,15 @@
   // Sound: a worklet keeps a small ring of samples (at most about 50 ms).
   const sound = { context: null, node: null, heard: 0, played: 0 };
 
+  // The page's first audio context starts the browser's audio machinery (in
+  // Chromium its audio service, 70-90 ms), which would hold up the click's
+  // handler and with it the first menu frame. Listing the media devices
+  // starts it too, needs no gesture and asks for no permission, so it is
+  // done while the data loads. (Not offered outside a secure context.)
+  if (navigator.mediaDevices && navigator.mediaDevices.enumerateDevices) {
+    navigator.mediaDevices.enumerateDevices().catch(() => {});
+  }
+
   function startSound() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
