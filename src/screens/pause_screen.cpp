@@ -39,7 +39,6 @@ void make_picture_room(Game& game) {
         return;
     }
     screen.sprite_grab(sprite::frozen_arena, 0, 0, platform::screen_width, platform::screen_height);
-    screen.sprite_make_ready(sprite::frozen_arena);
 }
 
 void draw_texts(Game& game) {

@@ -92,9 +92,9 @@ public:
     void sprite_draw_transparent(int id, int x, int y);  // colour-key pixels skipped
     // Source rectangle for later draws; all -1 means the whole sprite.
     void sprite_clip(int id, int x, int y, int w, int h);
-    // Copies an area of the frame drawn so far into a plain sprite; a sprite
-    // of that size already there keeps its memory, so a grab repeated (the
-    // pause's picture) allocates nothing.
+    // Copies an area of the frame drawn so far into a plain sprite, ready to
+    // be drawn; a sprite of that size already there keeps its memory, so a
+    // grab repeated (the pause's picture) allocates nothing.
     void sprite_grab(int id, int x, int y, int w, int h);
     // Makes the sprite's frame-ready pixels now rather than at its first
     // draw, so that the draw neither allocates nor converts the image.

@@ -211,6 +211,9 @@ void blit(Screen::Impl& m, int id, int x, int y, bool keyed) {
 void Screen::sprite_draw(int id, int x, int y) { blit(*impl_, id, x, y, false); }
 void Screen::sprite_draw_transparent(int id, int x, int y) { blit(*impl_, id, x, y, true); }
 
+// The frame-ready pixels are made in the same pass as the picture, with the
+// key the grab gives the sprite: the pause's picture, 1024x768, is shown by
+// the frame after it is taken, and converting it twice cost as much again.
 void Screen::sprite_grab(int id, int x, int y, int w, int h) {
     Impl& m = *impl_;
     SpriteSlot* s = m.sprite(id);
@@ -224,29 +227,43 @@ void Screen::sprite_grab(int id, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || w > max_sprite_side || h > max_sprite_side) return;
     if (!same_size) s->image = Image(w, h);
     Image& image = s->image;
+    s->texels.resize(image.rgba.size() / 4);
+    const Pixel key = frame_pixel(m.default_key) & 0xffffffu;
+    const auto ready = [key](Pixel rgb) { return rgb == key ? rgb : rgb | opaque_black; };
     const Rect wanted{x, y, w, h};
     const Rect frame{0, 0, screen_width, screen_height};
     Rect seen;
     const bool overlaps = intersect(wanted, frame, seen);
-    const bool whole = overlaps && seen.w == w && seen.h == h;
-    if (same_size && !whole) std::fill(image.rgba.begin(), image.rgba.end(), std::uint8_t{0});  // outside the screen: black
+    if (!overlaps || seen.w != w || seen.h != h) {  // what lies outside the screen is black
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+            image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 0;
+            image.rgba[i + 3] = 255;
+        }
+        std::fill(s->texels.begin(), s->texels.end(), ready(0));
+    }
     if (overlaps) {
         for (int r = 0; r < seen.h; ++r) {
             const Pixel* from = &m.frame_at(seen.x, seen.y + r);
             std::uint8_t* to = image.at(seen.x - x, seen.y - y + r);
+            Pixel* texel = &s->texels[static_cast<std::size_t>(seen.y - y + r) * static_cast<std::size_t>(w) +
+                                      static_cast<std::size_t>(seen.x - x)];
             for (int i = 0; i < seen.w; ++i, to += 4) {
-                to[0] = static_cast<std::uint8_t>(from[i] >> 16);
-                to[1] = static_cast<std::uint8_t>(from[i] >> 8);
-                to[2] = static_cast<std::uint8_t>(from[i]);
+                const Pixel rgb = from[i] & 0xffffffu;
+                to[0] = static_cast<std::uint8_t>(rgb >> 16);
+                to[1] = static_cast<std::uint8_t>(rgb >> 8);
+                to[2] = static_cast<std::uint8_t>(rgb);
+                to[3] = 255;
+                texel[i] = ready(rgb);
             }
         }
     }
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    for (std::vector<std::uint16_t>& weights : s->weights) weights.clear();
     s->present = true;
     s->clip = {-1, -1, -1, -1};
     s->key = m.default_key;
     s->as_texture = false;
-    s->dirty = true;
+    s->version = ++m.versions;
+    s->dirty = false;
 }
 
 void Screen::sprite_make_ready(int id) { impl_->drawable(id); }

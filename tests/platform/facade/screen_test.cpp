@@ -552,6 +552,17 @@ TEST_F(ScreenTest, AGrabOfTheSameSizeRefillsTheSpriteInPlace) {
     EXPECT_EQ(s().pixel(104, 100), 0u);     // outside the screen, where the old picture was red
     EXPECT_EQ(s().pixel(100, 101), 0u);
     EXPECT_EQ(s().pixel(107, 101), 0u);
+
+    // The picture's pixels in the key's colour are skipped by a transparent draw.
+    s().draw_box(1016, 0, 8, 2, green);
+    s().draw_box(1016, 0, 2, 1, magenta);
+    s().sprite_grab(38, 1016, 0, 8, 2);
+    s().clear(white);
+    s().sprite_draw_transparent(38, 100, 100);
+    EXPECT_EQ(s().pixel(100, 100), white);
+    EXPECT_EQ(s().pixel(102, 100), green);
+    s().sprite_draw(38, 200, 100);
+    EXPECT_EQ(s().pixel(200, 100), magenta);  // an opaque draw shows them
 }
 
 // A prepared text is drawn from the cache, exactly as if it had been
