@@ -2,7 +2,8 @@
 // first menu frame, and what it downloads: the page is loaded afresh (no
 // cache, a new profile) several times in headless Chromium; the click that
 // starts play comes as soon as the click-to-play screen shows. Prints the
-// median and the slowest of the loads, and every file fetched with its bytes
+// median and the slowest of the loads, how long the page took from the click
+// to its first frame of play, and every file fetched with its bytes
 // as served and gzipped (gzip -9, as a static host would send them).
 //
 //   node tests/web/page_load.mjs BUILD_WEB_DIR [LOADS]     (default 5 loads)
@@ -25,6 +26,7 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 
 const ready = [];
 const menu = [];
+const afterClick = [];
 let fetched = [];
 for (let i = 0; i < loads; i += 1) {
   const chrome = await launchChromium(puppeteer, chromium);
@@ -33,6 +35,17 @@ for (let i = 0; i < loads; i += 1) {
   await page.setCacheEnabled(false);
   const files = [];
   page.on('response', (response) => files.push(new URL(response.url()).pathname));
+  // The page's own clock: when the click reached the page, and when the
+  // first frame of play was shown (frameDone counts it).
+  await page.evaluateOnNewDocument(() => {
+    window.loadTimes = {};
+    document.addEventListener('click', () => { window.loadTimes.click = performance.now(); }, true);
+    const watch = () => {
+      const shown = window.Module && Module.ombrastPage && Module.ombrastPage.playFrames > 0;
+      if (shown) window.loadTimes.menu = performance.now(); else requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
+  });
   const asked = Date.now();
   await page.goto(url);
   await page.waitForSelector('#start:not([hidden])', { timeout: 20000, polling: 'mutation' });
@@ -40,6 +53,8 @@ for (let i = 0; i < loads; i += 1) {
   await page.click('#start');
   await page.waitForFunction(() => Module.ombrastPage.playFrames > 0, { timeout: 20000, polling: 'raf' });
   menu.push(Date.now() - asked);
+  const times = await page.evaluate(() => window.loadTimes);
+  afterClick.push(times.menu - times.click);
   await page.waitForFunction(() => Module.ombrastPage.sound.node !== null, { timeout: 5000 }).catch(() => {});
   fetched = files;
   await chrome.close();
@@ -50,6 +65,9 @@ const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length 
 console.log(`click-to-play screen: median ${median(ready)} ms, slowest ${Math.max(...ready)} ms over ${loads} loads`);
 console.log(`first menu frame:     median ${median(menu)} ms, slowest ${Math.max(...menu)} ms ` +
   '(the click as soon as the click-to-play screen shows)');
+const ms = (t) => t.toFixed(1);
+console.log(`click to menu frame:  median ${ms(median(afterClick))} ms, slowest ${ms(Math.max(...afterClick))} ms ` +
+  '(from the click reaching the page to the first frame shown after it)');
 let raw = 0;
 let gzipped = 0;
 // The sound worklet's module is fetched by the audio context, whose requests
