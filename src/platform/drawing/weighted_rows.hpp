@@ -21,6 +21,38 @@ using namespace loops;
 constexpr std::size_t header_lanes = 8;
 enum WeightedShape : std::uint16_t { any_shape = 0, spark_disc = 1 };
 
+// After the texels each row of the sprite keeps, in two lanes, the first
+// column and the count of its texels that change the frame (alpha above 0),
+// so that large sprites blend only those: an enemy's glow leaves a third of
+// its box transparent, and the texels outside leave the frame as it is.
+// rows: the table at the drawn part's first row, part_x: the part's first
+// column; rows == nullptr blends every span whole.
+struct ShownColumns {
+    const std::uint16_t* rows = nullptr;
+    int part_x = 0;
+};
+
+// The table of a sprite of width x height from the part's first row; none
+// for sprites too wide for 16-bit columns, which make_weights leaves without.
+inline ShownColumns shown_columns_of(const std::uint16_t* weights, int width, int height, const Rect& part) {
+    if (width > 0xffff) return {};
+    const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    return {weights + header_lanes + texels * 4 + 2 * static_cast<std::size_t>(part.y), part.x};
+}
+
+// The frame columns lo..hi - 1 of row py of span s that the draw (its
+// part's top-left at x, y) changes; false when there are none.
+[[gnu::always_inline]] inline bool shown_in_row(const ShownColumns& c, const Span& s, int x, int y, int py, int& lo, int& hi) {
+    lo = s.x0;
+    hi = s.x1;
+    if (c.rows == nullptr) return true;
+    const std::uint16_t* const r = c.rows + 2 * static_cast<std::ptrdiff_t>(py - y);
+    const int first = x + static_cast<int>(r[0]) - c.part_x;
+    lo = std::max(lo, first);
+    hi = std::min(hi, first + static_cast<int>(r[1]));
+    return lo < hi;
+}
+
 // A spark is a disc in a 10 x 10 box with its outermost ring empty: per row
 // the first column and the count of the texels that may change the frame.
 constexpr int disc_size = 10;
@@ -135,17 +167,19 @@ __attribute__((target("avx2"), always_inline)) inline void weighted_eight_avx2(P
 // span both), which the compiler then lays out without a loop or a branch.
 template <int fixed_width>
 __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& target, const std::uint16_t* weights, int width,
-                                                         const Span& s, int x, int y) {
+                                                         const Span& s, int x, int y, ShownColumns shown = {}) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
     if constexpr (fixed_width > 0) width = fixed_width;
     const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
                                             6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i by_257 = _mm256_set1_epi16(257);
-    const int n = fixed_width > 0 ? fixed_width : s.x1 - s.x0;
     for (int py = s.y0; py < s.y1; ++py) {
-        if (fixed_width == 0 && py + rows_ahead < s.y1) prefetch_pixels(row_of(t, py + rows_ahead) + s.x0, n);
-        const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
-        Pixel* dst = row_of(t, py) + s.x0;
+        if (fixed_width == 0 && py + rows_ahead < s.y1) prefetch_pixels(row_of(t, py + rows_ahead) + s.x0, s.x1 - s.x0);
+        int lo = s.x0, hi = s.x1;
+        if (fixed_width == 0 && !shown_in_row(shown, s, x, y, py, lo, hi)) continue;
+        const int n = fixed_width > 0 ? fixed_width : hi - lo;
+        const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (lo - x)) * 4;
+        Pixel* dst = row_of(t, py) + lo;
         int i = 0;
         for (; i + 8 <= n; i += 8, w += 32) weighted_eight_avx2(dst + i, w, spread, by_257);
         weighted_row(dst + i, w, n - i);  // at most seven
@@ -236,13 +270,15 @@ __attribute__((OMBRAST_AVX512_TARGET)) inline void blend_disc_avx512(const Targe
 // weighted blends, which is flattened: inlined there, wave 300 composed no
 // faster (0.77 ms against 0.70 at best of twenty).
 __attribute__((OMBRAST_AVX512_TARGET, noinline)) inline void blend_weighted_avx512(const Target& target, const std::uint16_t* weights,
-                                                                  int width, const Span& s, int x, int y) {
+                                                                  int width, const Span& s, int x, int y, ShownColumns shown) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
-    const int n = s.x1 - s.x0;
     for (int py = s.y0; py < s.y1; ++py) {
-        if (py + rows_ahead < s.y1) prefetch_pixels(row_of(t, py + rows_ahead) + s.x0, n);
-        const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (s.x0 - x)) * 4;
-        Pixel* dst = row_of(t, py) + s.x0;
+        if (py + rows_ahead < s.y1) prefetch_pixels(row_of(t, py + rows_ahead) + s.x0, s.x1 - s.x0);
+        int lo = s.x0, hi = s.x1;
+        if (!shown_in_row(shown, s, x, y, py, lo, hi)) continue;
+        const int n = hi - lo;
+        const std::uint16_t* w = weights + (static_cast<std::size_t>(py - y) * width + (lo - x)) * 4;
+        Pixel* dst = row_of(t, py) + lo;
         int i = 0;
         for (; i + 8 <= n; i += 8) weighted_eight_avx512(dst + i, w + i * 4, 0xff);
         if (i < n) weighted_eight_avx512(dst + i, w + i * 4, static_cast<__mmask8>((1u << (n - i)) - 1u));

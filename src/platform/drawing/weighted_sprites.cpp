@@ -17,7 +17,7 @@ using namespace weighted_rows;
 
 void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>& out) {
     const std::size_t n = static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height);
-    out.assign(header_lanes + n * 4, 0);
+    out.assign(header_lanes + n * 4 + 2 * static_cast<std::size_t>(src.height), 0);
     bool disc = src.width == disc_size && src.height == disc_size;
     std::uint16_t* w = out.data() + header_lanes;
     for (std::size_t i = 0; i < n; ++i, w += 4) {
@@ -32,6 +32,19 @@ void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>&
         if (disc && a > 0 && !inside_disc(column, row)) disc = false;
     }
     out[0] = disc ? spark_disc : any_shape;
+    if (src.width > 0xffff) return;  // too wide for the table's columns: blended whole (shown_columns_of)
+    std::uint16_t* rows = out.data() + header_lanes + n * 4;
+    const std::uint16_t* row = out.data() + header_lanes;
+    for (int y = 0; y < src.height; ++y, rows += 2, row += static_cast<std::size_t>(src.width) * 4) {
+        int first = 0, last = -1;
+        for (int x = 0; x < src.width; ++x) {
+            if (row[x * 4 + 3] == 255) continue;  // 255 - a: a transparent texel
+            if (last < 0) first = x;
+            last = x;
+        }
+        rows[0] = static_cast<std::uint16_t>(first);
+        rows[1] = static_cast<std::uint16_t>(last + 1 - first);
+    }
 }
 
 // Sparks, nine in ten of all draws, are this wide.
@@ -42,14 +55,14 @@ namespace {
 #if defined(OMBRAST_AVX512_LOOPS)
 // The same on an AVX-512 processor.
 [[gnu::always_inline]] inline void blend_one_avx512(const Target& t, const std::uint16_t* lanes, bool disc, int stride,
-                                                    int w, int h, int x, int y) {
+                                                    int w, int h, int x, int y, ShownColumns shown) {
     const Span s = clip(t, x, y, w, h);
     if (empty(s)) return;
     const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == w && s.y1 - s.y0 == h;
     if (whole && disc) {
         blend_disc_avx512(t, lanes, x, y);
     } else {
-        blend_weighted_avx512(t, lanes, stride, s, x, y);
+        blend_weighted_avx512(t, lanes, stride, s, x, y, shown);
     }
 }
 #endif
@@ -60,7 +73,7 @@ namespace {
 // when it is a whole spark, rows of ten for a spark cut at the side, any rows
 // else. Inlined into its callers, which then call the loops directly.
 [[gnu::always_inline]] inline void blend_one_avx2(const Target& t, const std::uint16_t* lanes, bool disc, int stride,
-                                                  int w, int h, int x, int y) {
+                                                  int w, int h, int x, int y, ShownColumns shown) {
     const Span s = clip(t, x, y, w, h);
     if (empty(s)) return;
     const bool whole = s.x0 == x && s.y0 == y && s.x1 - s.x0 == w && s.y1 - s.y0 == h;
@@ -69,7 +82,7 @@ namespace {
     } else if (stride == spark_width && s.x1 - s.x0 == spark_width) {
         blend_weighted_avx2<spark_width>(t, lanes, stride, s, x, y);
     } else {
-        blend_weighted_avx2<0>(t, lanes, stride, s, x, y);
+        blend_weighted_avx2<0>(t, lanes, stride, s, x, y, shown);
     }
 }
 #endif
@@ -128,10 +141,13 @@ void prefetch_draw(const Target& t, Point at, const Rect& part) {
 
 // The rows of the SSE2 (or plain) loops; a spark's whole box.
 struct RowLoops {
-    static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s, int x, int y) {
+    static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s, int x, int y,
+                     ShownColumns shown = {}) {
         for (int py = s.y0; py < s.y1; ++py) {
-            const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (s.x0 - x)) * 4;
-            blend_weighted_row_sse2(row_of(t, py) + s.x0, from, s.x1 - s.x0);
+            int lo = s.x0, hi = s.x1;
+            if (!shown_in_row(shown, s, x, y, py, lo, hi)) continue;
+            const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (lo - x)) * 4;
+            blend_weighted_row_sse2(row_of(t, py) + lo, from, hi - lo);
         }
     }
     static void disc(const Target& t, const std::uint16_t* lanes, int x, int y) {
@@ -139,9 +155,9 @@ struct RowLoops {
     }
 };
 
-void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y) {
+void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int w, int h, int x, int y, ShownColumns shown) {
     const Span s = clip(t, x, y, w, h);
-    if (!empty(s)) RowLoops::span(t, lanes, stride, s, x, y);
+    if (!empty(s)) RowLoops::span(t, lanes, stride, s, x, y, shown);
 }
 
 }  // namespace
@@ -149,15 +165,16 @@ void blend_one_rows(const Target& t, const std::uint16_t* lanes, int stride, int
 void blend_weighted(const Target& t, const std::uint16_t* weights, int width, int height, int x, int y) {
     if (weights == nullptr || width <= 0 || height <= 0) return;
     const std::uint16_t* const lanes = weights + header_lanes;
+    [[maybe_unused]] const ShownColumns shown = shown_columns_of(weights, width, height, {0, 0, width, height});
 #if defined(OMBRAST_AVX512_LOOPS)
     if (has_avx512()) {
-        blend_one_avx512(t, lanes, weights[0] == spark_disc, width, width, height, x, y);
+        blend_one_avx512(t, lanes, weights[0] == spark_disc, width, width, height, x, y, shown);
         return;
     }
 #endif
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
-        blend_one_avx2(t, lanes, weights[0] == spark_disc, width, width, height, x, y);
+        blend_one_avx2(t, lanes, weights[0] == spark_disc, width, width, height, x, y, shown);
         return;
     }
 #endif
@@ -165,7 +182,7 @@ void blend_weighted(const Target& t, const std::uint16_t* weights, int width, in
     blend_one_wasm(t, lanes, weights[0] == spark_disc, width, width, height, x, y);
     return;
 #endif
-    blend_one_rows(t, lanes, width, width, height, x, y);
+    blend_one_rows(t, lanes, width, width, height, x, y, shown);
 }
 
 void blend_weighted_part(const Target& t, const std::uint16_t* weights, int width, int height, Rect part, int x, int y) {
@@ -176,15 +193,16 @@ void blend_weighted_part(const Target& t, const std::uint16_t* weights, int widt
     }
     const std::uint16_t* const lanes =
         weights + header_lanes + (static_cast<std::size_t>(part.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(part.x)) * 4;
+    [[maybe_unused]] const ShownColumns shown = shown_columns_of(weights, width, height, part);
 #if defined(OMBRAST_AVX512_LOOPS)
     if (has_avx512()) {
-        blend_one_avx512(t, lanes, false, width, part.w, part.h, x, y);
+        blend_one_avx512(t, lanes, false, width, part.w, part.h, x, y, shown);
         return;
     }
 #endif
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
-        blend_one_avx2(t, lanes, false, width, part.w, part.h, x, y);
+        blend_one_avx2(t, lanes, false, width, part.w, part.h, x, y, shown);
         return;
     }
 #endif
@@ -192,7 +210,7 @@ void blend_weighted_part(const Target& t, const std::uint16_t* weights, int widt
     blend_one_wasm(t, lanes, false, width, part.w, part.h, x, y);
     return;
 #endif
-    blend_one_rows(t, lanes, width, part.w, part.h, x, y);
+    blend_one_rows(t, lanes, width, part.w, part.h, x, y, shown);
 }
 
 void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width, int height, const Point* at,
@@ -201,11 +219,12 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
     const std::uint16_t* const lanes = weights + header_lanes;
     const bool disc = weights[0] == spark_disc;
     const Rect changed = changed_part(disc, width, height);
+    const ShownColumns shown = shown_columns_of(weights, width, height, {0, 0, width, height});
 #if defined(OMBRAST_AVX512_LOOPS)
     if (has_avx512()) {
         for (std::size_t i = 0; i < count; ++i) {
             if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
-            blend_one_avx512(t, lanes, disc, width, width, height, at[i].x, at[i].y);
+            blend_one_avx512(t, lanes, disc, width, width, height, at[i].x, at[i].y, shown);
         }
         return;
     }
@@ -214,7 +233,7 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
     if (has_avx2()) {
         for (std::size_t i = 0; i < count; ++i) {
             if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
-            blend_one_avx2(t, lanes, disc, width, width, height, at[i].x, at[i].y);
+            blend_one_avx2(t, lanes, disc, width, width, height, at[i].x, at[i].y, shown);
         }
         return;
     }
@@ -225,7 +244,7 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
 #endif
     for (std::size_t i = 0; i < count; ++i) {
         if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
-        blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y);
+        blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y, shown);
     }
 }
 
@@ -272,7 +291,7 @@ inline std::size_t compose_weighted_run(const Target& target, const DrawCommand*
         if (whole && d.weights[0] == spark_disc) {
             Loops::disc(t, lanes, d.dst.x, d.dst.y);
         } else {
-            Loops::span(t, lanes, width, s, d.dst.x, d.dst.y);
+            Loops::span(t, lanes, width, s, d.dst.x, d.dst.y, shown_columns_of(d.weights, width, d.src.height, part));
         }
     }
     return i;
@@ -284,8 +303,8 @@ struct Avx512Loops {
         disc_avx512(t, lanes, x, y, std::make_index_sequence<disc_side>{});
     }
     __attribute__((OMBRAST_AVX512_TARGET)) static void span(const Target& t, const std::uint16_t* lanes, int stride,
-                                                            const Span& s, int x, int y) {
-        blend_weighted_avx512(t, lanes, stride, s, x, y);
+                                                            const Span& s, int x, int y, ShownColumns shown) {
+        blend_weighted_avx512(t, lanes, stride, s, x, y, shown);
     }
 };
 
@@ -304,11 +323,11 @@ struct Avx2Loops {
     }
     // rows of ten, laid out at compile time, for a spark cut at the side
     __attribute__((target("avx2"))) static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s,
-                                                     int x, int y) {
+                                                     int x, int y, ShownColumns shown) {
         if (stride == spark_width && s.x1 - s.x0 == spark_width) {
             blend_weighted_avx2<spark_width>(t, lanes, stride, s, x, y);
         } else {
-            blend_weighted_avx2<0>(t, lanes, stride, s, x, y);
+            blend_weighted_avx2<0>(t, lanes, stride, s, x, y, shown);
         }
     }
 };
