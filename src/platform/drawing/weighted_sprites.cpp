@@ -279,6 +279,15 @@ inline std::size_t compose_weighted_run(const Target& target, const DrawCommand*
             prefetch_draw(t, {next.dst.x, next.dst.y}, changed_part(whole && next.weights[0] == spark_disc, next.part.w, next.part.h));
         }
         const DrawCommand& d = c[i];
+        // A whole spark inside the target, nine in ten of the run: its disc,
+        // without the cutting and checking below (a fifth of its instructions).
+        const int x = d.dst.x, y = d.dst.y;
+        if (d.weights[0] == spark_disc && d.src.width == disc_size && d.part.x == 0 && d.part.y == 0 &&
+            d.part.w == disc_size && d.part.h == disc_size && x >= 0 && x <= t.width - disc_size && y >= t.first_row &&
+            y <= t.last_row - disc_size) {
+            Loops::disc(t, d.weights + header_lanes, x, y);
+            continue;
+        }
         const Rect part = d.part;
         const int width = d.src.width;
         if (!part_within(part, width, d.src.height)) continue;
