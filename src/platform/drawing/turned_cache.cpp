@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/drawing/kept_rows_wasm.hpp"  // the browser's build: its kept rows
 #include "platform/drawing/pixel_loops.hpp"
 
 namespace ombrast::platform {
@@ -159,6 +160,14 @@ void TurnedCache::draw(const Target& target, const Entry& e, int x, int y, unsig
         }
         return;
     }
+#endif
+#if defined(__wasm_simd128__)
+    if (alpha >= 255) {
+        wasm::draw_kept<true>(t, words, e.rows, x, y, 255);
+    } else {
+        wasm::draw_kept<false>(t, words, e.rows, x, y, alpha);
+    }
+    return;
 #endif
     const Pixel* s = words + 2 * e.rows;
     for (int r = 0; r < e.rows; ++r) {
