@@ -62,6 +62,32 @@ TEST(TurnedCache, DrawsLikeAFreshWalkWherever) {
     EXPECT_GT(cache.hits(), cache.misses());
 }
 
+// A kept turn whose rows end at every distance from the frame's right edge,
+// from well inside it to cut by it, with all of its rows' lengths (short
+// ones at the top and the bottom of the turn): the pixels past each row's
+// end stay as they were, and the ones up to it are the fresh walk's.
+TEST(TurnedCache, KeptRowsEndLikeAFreshWalkAtEveryDistanceFromTheEdge) {
+    Random rng(21);
+    const std::vector<Pixel> texels = random_pixels(rng, 29 * 19);
+    const Texels src{texels.data(), 29, 19};
+    TurnedCache cache;
+    for (const int degrees : {17, 135, 301}) {
+        long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        turned_reach({0, 0, 29, 19}, degrees, x0, y0, x1, y1);
+        const int reach = static_cast<int>(x1 - x0);
+        for (const int alpha : {255, 140}) {
+            for (int beyond = -9; beyond <= 9; ++beyond) {
+                Frames frames(rng);
+                const Rect dst{frame_w - reach + beyond - static_cast<int>(x0), 20, 29, 19};
+                frames.draw(cache, src, 1, {0, 0, 29, 19}, dst, degrees, alpha);
+                frames.draw(cache, src, 1, {0, 0, 29, 19}, {dst.x, dst.y + 30, 29, 19}, degrees, alpha);
+                ASSERT_EQ(frames.kept, frames.plain) << degrees << " degrees, alpha " << alpha << ", " << beyond << " past the edge";
+            }
+        }
+    }
+    EXPECT_GT(cache.hits(), cache.misses());
+}
+
 // New pixels under the same address come with a new version: the draw shows
 // them, not the samples kept of the old ones.
 TEST(TurnedCache, TakesNewPixelsWithANewVersion) {
