@@ -99,6 +99,24 @@ template <std::size_t... rows>
      ...);
 }
 
+// The browser's loops for the run of weighted blends (compose_weighted_run):
+// a whole spark's disc, and any span. Inlined there, as the other
+// processors' loops are by flattening: a call per spark cost the browser's
+// build a tenth of its sparks' time.
+struct WasmLoops {
+    [[gnu::always_inline]] static void disc(const Target& t, const std::uint16_t* lanes, int x, int y) {
+        blend_disc_wasm(t, lanes, x, y, std::make_index_sequence<disc_size>{});
+    }
+    [[gnu::always_inline]] static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s, int x,
+                                            int y) {
+        const int n = s.x1 - s.x0;
+        for (int py = s.y0; py < s.y1; ++py) {
+            const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (s.x0 - x)) * 4;
+            wasm::weighted_row(row_of(t, py) + s.x0, from, n);
+        }
+    }
+};
+
 // One draw of w x h pixels of the sprite (stride pixels a row, lanes at the
 // first drawn pixel) in the browser's build: its disc when it is a whole
 // spark, any rows else.
@@ -108,13 +126,9 @@ template <std::size_t... rows>
     const Span s = clip(t, x, y, w, h);
     if (empty(s)) return;
     if (disc && s.x0 == x && s.y0 == y && s.x1 - s.x0 == w && s.y1 - s.y0 == h) {
-        blend_disc_wasm(t, lanes, x, y, std::make_index_sequence<disc_size>{});
-        return;
-    }
-    const int n = s.x1 - s.x0;
-    for (int py = s.y0; py < s.y1; ++py) {
-        const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (s.x0 - x)) * 4;
-        wasm::weighted_row(row_of(t, py) + s.x0, from, n);
+        WasmLoops::disc(t, lanes, x, y);
+    } else {
+        WasmLoops::span(t, lanes, stride, s, x, y);
     }
 }
 #endif
@@ -270,14 +284,16 @@ namespace {
 template <class Loops>
 inline std::size_t compose_weighted_run(const Target& target, const DrawCommand* c, std::size_t n) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
-    constexpr std::size_t commands_ahead = 2;
     std::size_t i = 0;
     for (; i < n && weighted_blend(c[i]); ++i) {
+#if !defined(__wasm__)  // wasm asks memory for nothing ahead, and working it out made its sparks a fifth slower
+        constexpr std::size_t commands_ahead = 2;
         if (i + commands_ahead < n && weighted_blend(c[i + commands_ahead])) {
             const DrawCommand& next = c[i + commands_ahead];
             const bool whole = next.part.w == next.src.width && next.part.h == next.src.height;
             prefetch_draw(t, {next.dst.x, next.dst.y}, changed_part(whole && next.weights[0] == spark_disc, next.part.w, next.part.h));
         }
+#endif
         const DrawCommand& d = c[i];
         // A whole spark inside the target, nine in ten of the run: its disc,
         // without the cutting and checking below (a fifth of its instructions).
@@ -362,11 +378,13 @@ std::size_t blend_weighted_commands(const Target& t, const DrawCommand* commands
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) return weighted_commands_avx2(t, commands, count);
 #endif
-#if defined(__SSE2__) && !defined(__wasm__)
+#if defined(__wasm_simd128__)
+    return compose_weighted_run<WasmLoops>(t, commands, count);
+#elif defined(__SSE2__) && !defined(__wasm__)
     return weighted_commands_rows(t, commands, count);
 #else
-    // Elsewhere (the browser, whose SSE2 is made of wasm's own vectors) each
-    // draw goes through blend_weighted_part, which picks that build's loops.
+    // Elsewhere each draw goes through blend_weighted_part, which picks that
+    // build's loops.
     std::size_t i = 0;
     for (; i < count && weighted_blend(commands[i]); ++i) {
         const DrawCommand& c = commands[i];
