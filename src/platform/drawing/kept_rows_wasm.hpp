@@ -61,24 +61,14 @@ template <bool full_alpha>
 }
 
 // n kept samples at src blended at dst, room frame pixels left in the row:
-// eights as blend_row takes them, then a four, then the last one to three.
+// eights as blend_row takes them (blend_eight), then a four, then the last
+// one to three.
 template <bool full_alpha>
 [[gnu::always_inline]] inline void blend_kept_row(Pixel* dst, const Pixel* src, int n, int room, BlendConstants& k) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         k.hold_all();
-        const v128_t s0 = wasm_v128_load(src + i);
-        const v128_t s1 = wasm_v128_load(src + i + 4);
-        const v128_t a0 = wasm_v128_and(s0, k.opaque_lanes);
-        const v128_t a1 = wasm_v128_and(s1, k.opaque_lanes);
-        if (!any_shows(wasm_v128_or(a0, a1))) continue;
-        if (full_alpha && wasm_i32x4_all_true(wasm_i32x4_eq(wasm_v128_and(a0, a1), k.opaque_lanes))) {
-            wasm_v128_store(dst + i, s0);  // opaque texels copy exactly
-            wasm_v128_store(dst + i + 4, s1);
-            continue;
-        }
-        wasm_v128_store(dst + i, blended_at<full_alpha>(dst + i, s0, k));
-        wasm_v128_store(dst + i + 4, blended_at<full_alpha>(dst + i + 4, s1, k));
+        blend_eight<full_alpha>(dst + i, src + i, k);
     }
     if (i + 4 <= n) {
         blend_four<full_alpha>(dst + i, wasm_v128_load(src + i), k);

@@ -88,11 +88,28 @@ template <bool full_alpha>
 // Whether any of the pixels' alpha bytes (held by alpha_bits) is not zero.
 [[gnu::always_inline]] inline bool any_shows(v128_t alpha_bits) { return wasm_v128_any_true(alpha_bits); }
 
-// One row of n source pixels blended over n frame pixels (full_alpha: the
-// draw's alpha is 255). Eights first: a group all transparent leaves the
-// frame alone and one all opaque at full alpha is copied, and any other is
-// blended whole, which gives transparent and opaque texels the same pixels.
-// Then a four, and a two and a one loaded into the low lanes (the others
+// Eight source pixels blended over eight frame pixels (full_alpha: the
+// draw's alpha is 255): a group all transparent leaves the frame alone and
+// one all opaque at full alpha is copied, and any other is blended whole,
+// which gives transparent and opaque texels the same pixels.
+template <bool full_alpha>
+[[gnu::always_inline]] inline void blend_eight(Pixel* dst, const Pixel* src, const BlendConstants& k) {
+    const v128_t s0 = wasm_v128_load(src);
+    const v128_t s1 = wasm_v128_load(src + 4);
+    const v128_t a0 = wasm_v128_and(s0, k.opaque_lanes);
+    const v128_t a1 = wasm_v128_and(s1, k.opaque_lanes);
+    if (!any_shows(wasm_v128_or(a0, a1))) return;
+    if (full_alpha && wasm_i32x4_all_true(wasm_i32x4_eq(wasm_v128_and(a0, a1), k.opaque_lanes))) {
+        wasm_v128_store(dst, s0);  // opaque texels copy exactly
+        wasm_v128_store(dst + 4, s1);
+        return;
+    }
+    wasm_v128_store(dst, blended_at<full_alpha>(dst, s0, k));
+    wasm_v128_store(dst + 4, blended_at<full_alpha>(dst + 4, s1, k));
+}
+
+// One row of n source pixels blended over n frame pixels: eights first,
+// then a four, and a two and a one loaded into the low lanes (the others
 // zero, transparent).
 template <bool full_alpha>
 inline void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
@@ -100,18 +117,7 @@ inline void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         k.hold_all();
-        const v128_t s0 = wasm_v128_load(src + i);
-        const v128_t s1 = wasm_v128_load(src + i + 4);
-        const v128_t a0 = wasm_v128_and(s0, k.opaque_lanes);
-        const v128_t a1 = wasm_v128_and(s1, k.opaque_lanes);
-        if (!any_shows(wasm_v128_or(a0, a1))) continue;
-        if (full_alpha && wasm_i32x4_all_true(wasm_i32x4_eq(wasm_v128_and(a0, a1), k.opaque_lanes))) {
-            wasm_v128_store(dst + i, s0);  // opaque texels copy exactly
-            wasm_v128_store(dst + i + 4, s1);
-            continue;
-        }
-        wasm_v128_store(dst + i, blended_at<full_alpha>(dst + i, s0, k));
-        wasm_v128_store(dst + i + 4, blended_at<full_alpha>(dst + i + 4, s1, k));
+        blend_eight<full_alpha>(dst + i, src + i, k);
     }
     if (i + 4 <= n) {
         const v128_t s = wasm_v128_load(src + i);
