@@ -108,11 +108,12 @@ struct WasmLoops {
         blend_disc_wasm(t, lanes, x, y, std::make_index_sequence<disc_size>{});
     }
     [[gnu::always_inline]] static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s, int x,
-                                            int y) {
-        const int n = s.x1 - s.x0;
+                                            int y, ShownColumns shown) {
         for (int py = s.y0; py < s.y1; ++py) {
-            const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (s.x0 - x)) * 4;
-            wasm::weighted_row(row_of(t, py) + s.x0, from, n);
+            int lo = s.x0, hi = s.x1;
+            if (!shown_in_row(shown, s, x, y, py, lo, hi)) continue;
+            const std::uint16_t* from = lanes + (static_cast<std::size_t>(py - y) * stride + (lo - x)) * 4;
+            wasm::weighted_row(row_of(t, py) + lo, from, hi - lo);
         }
     }
 };
@@ -121,14 +122,14 @@ struct WasmLoops {
 // first drawn pixel) in the browser's build: its disc when it is a whole
 // spark, any rows else.
 [[gnu::always_inline]] inline void blend_one_wasm(const Target& target, const std::uint16_t* lanes, bool disc,
-                                                  int stride, int w, int h, int x, int y) {
+                                                  int stride, int w, int h, int x, int y, ShownColumns shown) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
     const Span s = clip(t, x, y, w, h);
     if (empty(s)) return;
     if (disc && s.x0 == x && s.y0 == y && s.x1 - s.x0 == w && s.y1 - s.y0 == h) {
         WasmLoops::disc(t, lanes, x, y);
     } else {
-        WasmLoops::span(t, lanes, stride, s, x, y);
+        WasmLoops::span(t, lanes, stride, s, x, y, shown);
     }
 }
 #endif
@@ -193,7 +194,7 @@ void blend_weighted(const Target& t, const std::uint16_t* weights, int width, in
     }
 #endif
 #if defined(__wasm_simd128__)
-    blend_one_wasm(t, lanes, weights[0] == spark_disc, width, width, height, x, y);
+    blend_one_wasm(t, lanes, weights[0] == spark_disc, width, width, height, x, y, shown);
     return;
 #endif
     blend_one_rows(t, lanes, width, width, height, x, y, shown);
@@ -221,7 +222,7 @@ void blend_weighted_part(const Target& t, const std::uint16_t* weights, int widt
     }
 #endif
 #if defined(__wasm_simd128__)
-    blend_one_wasm(t, lanes, false, width, part.w, part.h, x, y);
+    blend_one_wasm(t, lanes, false, width, part.w, part.h, x, y, shown);
     return;
 #endif
     blend_one_rows(t, lanes, width, part.w, part.h, x, y, shown);
@@ -253,7 +254,7 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
     }
 #endif
 #if defined(__wasm_simd128__)
-    for (std::size_t i = 0; i < count; ++i) blend_one_wasm(t, lanes, disc, width, width, height, at[i].x, at[i].y);
+    for (std::size_t i = 0; i < count; ++i) blend_one_wasm(t, lanes, disc, width, width, height, at[i].x, at[i].y, shown);
     return;
 #endif
     for (std::size_t i = 0; i < count; ++i) {
