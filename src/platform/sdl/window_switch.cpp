@@ -112,9 +112,18 @@ void WindowDisplay::keep_figure() {
 
 // The bars of the window's surface, black, with the arena's edge: only in
 // full screen, only where there are bars (a window's bars are the player's
-// own choice of size). Drawn on the window, never into the picture.
+// own choice of size). Drawn on the window, never into the picture: the
+// picture's own pixels are left for the scaler, which writes every one (at
+// 4K clearing them too would double the memory a whole present writes).
 void WindowDisplay::clear_bars(SDL_Surface* surface, const Box& shown) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, surface->w, shown.y},
+                             {0, shown.y + shown.h, surface->w, surface->h - shown.y - shown.h},
+                             {0, shown.y, shown.x, shown.h},
+                             {shown.x + shown.w, shown.y, surface->w - shown.x - shown.w, shown.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    }
     if (!fullscreen_ || (shown.w >= surface->w && shown.h >= surface->h)) return;
     const Uint32 grey = SDL_MapRGB(surface->format, edge_grey, edge_grey, edge_grey);
     const SDL_Rect sides[] = {{shown.x - 1, shown.y - 1, shown.w + 2, 1},
