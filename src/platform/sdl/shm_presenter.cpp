@@ -40,6 +40,7 @@ struct ShmPresenter::Impl {
         if (display != nullptr) XCloseDisplay(display);
     }
     bool make(int width, int height);
+    void touch();
     void release();
     void wait_for(Shared& s);
 };
@@ -122,7 +123,20 @@ bool ShmPresenter::Impl::make(int width, int height) {
     }
     w = width;
     h = height;
+    touch();
     return true;
+}
+
+// Both images black, each copied whole into the window once and waited
+// for: the server maps a segment's pages only as it first reads them (at
+// 4K some 25 ms an image), which would otherwise stall the first two
+// presents and the frames that wait for their copies.
+void ShmPresenter::Impl::touch() {
+    for (Shared& s : images) {
+        std::memset(s.info.shmaddr, 0, static_cast<std::size_t>(s.image->bytes_per_line) * static_cast<std::size_t>(h));
+        XShmPutImage(display, window, gc, s.image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
+    }
+    XSync(display, False);
 }
 
 ShmPresenter::ShmPresenter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -160,11 +174,13 @@ bool ShmPresenter::prepare(int w, int h) {
         m.release();
         return false;
     }
-    for (Impl::Shared& s : m.images) {
-        std::memset(s.info.shmaddr, 0, static_cast<std::size_t>(s.image->bytes_per_line) * static_cast<std::size_t>(h));
-    }
     m.next = 0;
     return true;
+}
+
+SDL_Surface* ShmPresenter::surface(int index) const {
+    if (index < 0 || index >= image_count) return nullptr;
+    return impl_->images[static_cast<std::size_t>(index)].surface;
 }
 
 bool ShmPresenter::next_image(int w, int h, Image& image) {

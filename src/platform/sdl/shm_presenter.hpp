@@ -27,11 +27,14 @@ public:
         int index = 0;                   // 0 or 1: the images take turns
         bool fresh = false;              // made anew: its pixels are unknown
     };
-    // Both images made at w x h and their pages touched now, so the first
-    // present pays for neither; false on failure (next_image tries again).
+    // Both images made at w x h now, so the first presents pay for
+    // neither; false on failure (next_image tries again).
     bool prepare(int w, int h);
-    // The image the next picture goes into, of w x h pixels (both made anew
-    // when the size changes), once the server is done with it; false on failure.
+    // Image index's pixels (0 or 1), null before prepare or next_image made them.
+    SDL_Surface* surface(int index) const;
+    // The image the next picture goes into, of w x h pixels (both made anew,
+    // black, when the size changes), once the server is done with it; false
+    // on failure.
     bool next_image(int w, int h, Image& image);
     // Asks the server to copy these rectangles of the image from next_image
     // into the window; false on failure.

@@ -141,12 +141,7 @@ bool WindowDisplay::use_window_surface() {
         on_surface_ = true;
         scaler_ = std::make_unique<BandedScaler>(chosen_scale_threads());
         if (std::getenv("OMBRAST_SDL_SURFACE") == nullptr) shm_ = ShmPresenter::open(window_);
-        if (shm_ != nullptr) {
-            int w = 0;
-            int h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            shm_->prepare(w, h);
-        }
+        if (shm_ != nullptr) prepare_shared_images();
         return true;
     }
     renderer_ = create_presenting_renderer(window_);  // another layout: SDL converts it as before

@@ -68,6 +68,7 @@ private:
     bool present_changed_parts(SDL_Surface* surface, const Pixel* frame, int pitch, const CellRows& changed);
     bool present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed);
     bool draw_shared_image(const Pixel* frame, int pitch, const CellRows* changed);
+    void prepare_shared_images();
     void leave_shared_images();
     // Paces, then presents; a picture of our own is drawn before the wait
     // and only handed to the server at the deadline.
@@ -111,6 +112,7 @@ private:
         bool known = false;             // holds a picture at picture_ (and bars around it)
         bool all_changed = true;        // since it was drawn last
         CellRows changed{};             // the frame's cells changed since it was drawn last
+        bool edged = false;             // its bars hold the arena's edge (drawn in full screen only)
     };
     SharedPicture shared_[ShmPresenter::image_count];
 

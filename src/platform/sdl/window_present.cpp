@@ -63,6 +63,22 @@ void WindowDisplay::leave_shared_images() {
     picture_lost_ = true;
 }
 
+// Both images made at the window's size as it opens, black with their bars
+// drawn: the first pictures of a game pay for their scaling alone, not for
+// memory touched for the first time here or in the server.
+void WindowDisplay::prepare_shared_images() {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (!shm_->prepare(w, h)) return;
+    picture_ = letterbox(w, h);
+    scaler_->resize(picture_.w, picture_.h);
+    for (int i = 0; i < ShmPresenter::image_count; ++i) {
+        clear_bars(shm_->surface(i), picture_);
+        shared_[i] = {true, true, {}, fullscreen_};
+    }
+}
+
 bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const CellRows* changed) {
     return draw_shared_image(frame, pitch, changed) && shm_->send(sent_.data(), static_cast<int>(sent_.size()));
 }
@@ -90,11 +106,13 @@ bool WindowDisplay::draw_shared_image(const Pixel* frame, int pitch, const CellR
         scaler_->resize(box.w, box.h);
         for (SharedPicture& p : shared_) p.known = false;
     }
-    SharedPicture& p = shared_[image.index];
-    // A lost picture is drawn afresh, bars and edge too, as on SDL's surface.
-    if (image.fresh || picture_lost_) {
+    if (image.fresh) {
         for (SharedPicture& each : shared_) each.known = false;
     }
+    SharedPicture& p = shared_[image.index];
+    // The images are ours alone: a window that lost its picture is sent one
+    // whole again, and only bars drawn for the other mode are drawn again.
+    if (p.edged != fullscreen_) p.known = false;
     SDL_Surface* surface = image.surface;
     const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
     Pixel* to = static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * surface_pitch + picture_.x;
@@ -108,11 +126,11 @@ bool WindowDisplay::draw_shared_image(const Pixel* frame, int pitch, const CellR
         scaler_->scale_parts(frame, pitch, to, surface_pitch, parts_, reached_);
         for (const Rect& r : reached_) sent_.push_back({picture_.x + r.x, picture_.y + r.y, r.w, r.h});
     }
-    if (!p.known) {
+    if (!p.known || picture_lost_) {
         sent_.clear();
         sent_.push_back({0, 0, w, h});
     }
-    p = {true, false, {}};
+    p = {true, false, {}, fullscreen_};
     return true;
 }
 
