@@ -30,17 +30,20 @@ void BandedScaler::resize(int width, int height) {
 
 void BandedScaler::scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitch) {
     const Rect whole{0, 0, screen_width, screen_height};
-    run({source, pitch, dst, dst_pitch, &whole, 1});
+    run({source, pitch, dst, dst_pitch, &whole, 1}, static_cast<long long>(width()) * height());
 }
 
 void BandedScaler::scale_parts(const Pixel* source, int pitch, Pixel* dst, int dst_pitch,
                                const std::vector<Rect>& parts, std::vector<Rect>& reached) {
     reached.clear();
+    long long written = 0;
     for (const Rect& part : parts) {
         const Rect r = scalers_[0].reach(part);
-        if (r.w > 0 && r.h > 0) reached.push_back(r);
+        if (r.w <= 0 || r.h <= 0) continue;
+        reached.push_back(r);
+        written += static_cast<long long>(r.w) * r.h;
     }
-    run({source, pitch, dst, dst_pitch, parts.data(), parts.size()});
+    run({source, pitch, dst, dst_pitch, parts.data(), parts.size()}, written);
 }
 
 // Band b of n holds the picture's rows b * h / n up to (b + 1) * h / n.
@@ -53,14 +56,18 @@ void BandedScaler::scale_band(int band, const Job& job) {
     }
 }
 
-// Bands only for a picture of more than four times the frame's pixels (4K
-// full screen): one thread scales a 1080p picture in under half a
-// millisecond, and waking the others costs more of the processor than that
-// saves.
+// Bands for a picture of more than four times the frame's pixels (4K full
+// screen), and for more than a frame's pixels written at once (a whole
+// 1080p picture, as when play starts after the menu): one thread scales a
+// few changed cells of a 1080p picture in far less than waking the others
+// costs the processor, but a whole one takes a millisecond, which would
+// make that one frame stand out.
 constexpr long long banded_from_pixels = 4LL * screen_width * screen_height;
+constexpr long long banded_from_written = static_cast<long long>(screen_width) * screen_height;
 
-void BandedScaler::run(const Job& job) {
-    const bool banded = threads_ > 1 && static_cast<long long>(width()) * height() > banded_from_pixels;
+void BandedScaler::run(const Job& job, long long written) {
+    const bool big = static_cast<long long>(width()) * height() > banded_from_pixels || written > banded_from_written;
+    const bool banded = threads_ > 1 && big;
     if (!banded) {
         for (std::size_t i = 0; i < job.part_count; ++i) {
             scalers_[0].scale_part(job.source, job.pitch, job.dst, job.dst_pitch, job.parts[i]);

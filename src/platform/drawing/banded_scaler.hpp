@@ -41,7 +41,8 @@ private:
         const Rect* parts = nullptr;
         std::size_t part_count = 0;
     };
-    void run(const Job& job);
+    // written: the picture's pixels the job writes, which decides whether it pays to band it.
+    void run(const Job& job, long long written);
     void scale_band(int band, const Job& job);
 
     int threads_ = 1;
