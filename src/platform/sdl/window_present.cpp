@@ -2,10 +2,22 @@
 // into images of our own shared with the X server, only where it changed,
 // or handed to the renderer as one texture where a GPU scales it.
 
+#include <vector>
+
+#include "platform/drawing/frame.hpp"
 #include "platform/drawing/frame_damage.hpp"
 #include "platform/sdl/window_display.hpp"
 
 namespace ombrast::platform::sdl {
+namespace {
+
+// Where the picture starts in a surface; pitch gets the surface's pitch in pixels.
+Pixel* picture_in(SDL_Surface* surface, const Box& picture, int& pitch) {
+    pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
+    return static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture.y) * pitch + picture.x;
+}
+
+}  // namespace
 
 void WindowDisplay::present(const Pixel* frame, int pitch, const CellRows* changed) {
     picture_lost_ = !(on_surface_ ? present_on_surface(frame, pitch, changed) : (present_texture(frame, pitch), true));
@@ -64,8 +76,9 @@ void WindowDisplay::leave_shared_images() {
 }
 
 // Both images made at the window's size as it opens, black with their bars
-// drawn: the first pictures of a game pay for their scaling alone, not for
-// memory touched for the first time here or in the server.
+// drawn, a black frame scaled into each on the scaler's threads: the first
+// pictures of a game pay for their scaling alone, not for memory, code or
+// threads touched for the first time here or in the server.
 void WindowDisplay::prepare_shared_images() {
     int w = 0;
     int h = 0;
@@ -73,8 +86,13 @@ void WindowDisplay::prepare_shared_images() {
     if (!shm_->prepare(w, h)) return;
     picture_ = letterbox(w, h);
     scaler_->resize(picture_.w, picture_.h);
+    const std::vector<Pixel> black(static_cast<std::size_t>(frame_pitch) * screen_height, 0);
     for (int i = 0; i < ShmPresenter::image_count; ++i) {
-        clear_bars(shm_->surface(i), picture_);
+        SDL_Surface* surface = shm_->surface(i);
+        clear_bars(surface, picture_);
+        int surface_pitch = 0;
+        Pixel* to = picture_in(surface, picture_, surface_pitch);
+        scaler_->scale(black.data(), frame_pitch, to, surface_pitch);
         shared_[i] = {true, true, {}, fullscreen_};
     }
 }
@@ -114,8 +132,8 @@ bool WindowDisplay::draw_shared_image(const Pixel* frame, int pitch, const CellR
     // whole again, and only bars drawn for the other mode are drawn again.
     if (p.edged != fullscreen_) p.known = false;
     SDL_Surface* surface = image.surface;
-    const int surface_pitch = surface->pitch / static_cast<int>(sizeof(Pixel));
-    Pixel* to = static_cast<Pixel*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * surface_pitch + picture_.x;
+    int surface_pitch = 0;
+    Pixel* to = picture_in(surface, picture_, surface_pitch);
     sent_.clear();
     if (!p.known || p.all_changed) {
         if (!p.known) clear_bars(surface, picture_);
