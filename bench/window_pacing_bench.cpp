@@ -24,6 +24,12 @@
 #include "scenes.hpp"
 #include "state/game.hpp"
 
+#ifndef __EMSCRIPTEN__
+#include <SDL.h>
+
+#include "platform/sdl/window_display.hpp"
+#endif
+
 namespace ombrast::bench {
 namespace {
 
@@ -66,15 +72,40 @@ void report_intervals(benchmark::State& state, const std::vector<double>& interv
         std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 18.0; }));
 }
 
-// The scene in a window, warmed up; without a game (the benchmark skipped)
-// where there is no display or no window.
+// Without a window manager the window has the focus only once the server
+// has mapped it, which a loaded machine may do after the scene asked for it:
+// a game without the focus stands still, so it is asked again until it
+// has it (for at most two seconds). False where it never came.
+bool has_focus(Scene& scene) {
+#ifndef __EMSCRIPTEN__
+    auto* display = dynamic_cast<platform::sdl::WindowDisplay*>(scene.screen->internals().display.get());
+    SDL_Window* window = display != nullptr ? display->window() : nullptr;
+    for (int tries = 0; window != nullptr && !display->active() && tries < 20; ++tries) {
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        scene.screen->poll_devices();
+    }
+#endif
+    return scene.screen->active();
+}
+
+// The scene in a window with the focus, warmed up; without a game (the
+// benchmark skipped) where there is no display, no window or no focus.
 Scene window_scene(benchmark::State& state, const SceneSetup& setup) {
     if (!has_display()) {
         state.SkipWithError("no display");
         return {};
     }
     Scene scene = make_scene(setup, false);
-    if (!scene.game) state.SkipWithError("no window");
+    if (!scene.game) {
+        state.SkipWithError("no window");
+        return scene;
+    }
+    if (!has_focus(scene)) {
+        state.SkipWithError("the window never had the focus");
+        return {};
+    }
     return scene;
 }
 
@@ -203,6 +234,10 @@ void first_frames(benchmark::State& state, const SceneSetup& setup) {
         Scene scene = make_scene(setup, false, 0);
         if (!scene.game) {
             state.SkipWithError("no window");
+            return;
+        }
+        if (!has_focus(scene)) {
+            state.SkipWithError("the window never had the focus");
             return;
         }
         times.clear();
