@@ -20,7 +20,12 @@
 #include "platform/drawing/frame.hpp"
 #include "platform/drawing/frame_scaler.hpp"
 #include "platform/facade/window_fit.hpp"
+#include "platform/sdl/session.hpp"
 #include "platform/sdl/window_display.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace ombrast::platform::sdl {
 namespace {
@@ -82,6 +87,33 @@ private:
     std::string name_;
     std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
 };
+
+// SDL on a real X display opens a dbus connection, and its renderers'
+// libraries (tried as the window opens) keep a few blocks until the process
+// ends; they are not ours, so SDL's start-up and the window's opening are
+// left out of the leak check (everything a present does is still checked).
+class LeaksUnchecked {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    LeaksUnchecked() { __lsan_disable(); }
+    ~LeaksUnchecked() { __lsan_enable(); }
+#else
+    LeaksUnchecked() {}
+    ~LeaksUnchecked() {}
+#endif
+    LeaksUnchecked(const LeaksUnchecked&) = delete;
+    LeaksUnchecked& operator=(const LeaksUnchecked&) = delete;
+};
+
+bool start_sdl(SessionHold& session, std::string& error) {
+    const LeaksUnchecked unchecked;
+    return session.acquire(false, error);
+}
+
+bool open_window(WindowDisplay& display, bool windowed, std::string& error) {
+    const LeaksUnchecked unchecked;
+    return display.open(windowed, error);
+}
 
 ::Window window_id(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -156,11 +188,13 @@ TEST(WindowPresent, EveryPixelShownIsTheWholeScaleOfTheFrame) {
     if (server.name().empty()) GTEST_SKIP() << "no Xvfb";
     ::Display* x = XOpenDisplay(server.name().c_str());
     ASSERT_NE(x, nullptr);
+    SessionHold session;  // SDL stays started for both windows
+    std::string error;
+    ASSERT_TRUE(start_sdl(session, error)) << error;
     for (const bool windowed : {false, true}) {
         SCOPED_TRACE(windowed ? "windowed" : "full screen");
         WindowDisplay display;
-        std::string error;
-        ASSERT_TRUE(display.open(windowed, error)) << error;
+        ASSERT_TRUE(open_window(display, windowed, error)) << error;
         display.set_frame_rate(0);
         int w = 0;
         int h = 0;
