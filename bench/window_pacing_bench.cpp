@@ -75,12 +75,16 @@ void report_intervals(benchmark::State& state, const std::vector<double>& interv
 // Without a window manager the window has the focus only once the server
 // has mapped it, which a loaded machine may do after the scene asked for it:
 // a game without the focus stands still, so it is asked again until it
-// has it (for at most two seconds). False where it never came.
+// has it (for at most three seconds). False where it never came.
 bool has_focus(Scene& scene) {
 #ifndef __EMSCRIPTEN__
     auto* display = dynamic_cast<platform::sdl::WindowDisplay*>(scene.screen->internals().display.get());
     SDL_Window* window = display != nullptr ? display->window() : nullptr;
-    for (int tries = 0; window != nullptr && !display->active() && tries < 20; ++tries) {
+    for (int tries = 0; window != nullptr && !display->active() && tries < 30; ++tries) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_WarpMouseInWindow(window, w / 2, h / 2);  // where the focus follows the pointer
         SDL_RaiseWindow(window);
         SDL_SetWindowInputFocus(window);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -109,7 +113,20 @@ Scene window_scene(benchmark::State& state, const SceneSetup& setup) {
     return scene;
 }
 
+// How long after its deadline the window's last paced frame woke, in ms.
+double wake_late_ms(Scene& scene) {
+#ifndef __EMSCRIPTEN__
+    if (auto* display = dynamic_cast<platform::sdl::WindowDisplay*>(scene.screen->internals().display.get())) {
+        return static_cast<double>(display->last_wake_late_ns()) / 1e6;
+    }
+#endif
+    return 0;
+}
+
 // paused: the scene's game is paused first (the frozen picture under its veil).
+// woken_late counts the intervals over 18 ms whose frame woke from its sleep
+// more than a millisecond after its deadline: the machine's wake-up, which
+// bare_schedule shows alone, rather than the frame's own work.
 void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paused) {
     Scene scene = window_scene(state, setup);
     if (!scene.game) return;
@@ -118,8 +135,10 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
     const int frames = run_frames();
     std::vector<double> intervals;
     intervals.reserve(static_cast<std::size_t>(frames));
+    int woken_late = 0;
     for (auto _ : state) {
         intervals.clear();
+        woken_late = 0;
         scene.step();  // the first paced frame starts the schedule
         const double cpu_before = cpu_seconds();
         const Clock::time_point start = Clock::now();
@@ -128,6 +147,7 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
             scene.step();
             const Clock::time_point now = Clock::now();
             intervals.push_back(ms_between(last, now));
+            if (intervals.back() > 18.0 && wake_late_ms(scene) > 1.0) ++woken_late;
             last = now;
         }
         const double wall = ms_between(start, last) / 1000.0;
@@ -135,6 +155,7 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
         state.counters["fps"] = static_cast<double>(frames) / wall;
     }
     report_intervals(state, intervals);
+    state.counters["woken_late"] = woken_late;
 }
 
 // The machine's own floor: the same 60 Hz schedule with nothing in it but an

@@ -178,6 +178,7 @@ void WindowDisplay::choose_vsync() {
 // vsync the present waits for the display as well, which only ever shows a
 // frame later, never sooner: the game's clock stays the schedule's.
 void WindowDisplay::pace() {
+    wake_late_ns_ = 0;
     if (frame_rate_ <= 0) return;
     const std::int64_t now = monotonic_ns();
     const auto due = [&](std::int64_t frames) { return schedule_start_ + frames * ns_per_s / frame_rate_; };
@@ -187,8 +188,9 @@ void WindowDisplay::pace() {
     } else {
         const std::int64_t deadline = due(scheduled_frames_);
         if (deadline - now > spin_ns) sleep_until_ns(deadline - spin_ns);
-        while (monotonic_ns() < deadline) {
-        }
+        std::int64_t woke = monotonic_ns();
+        while (woke < deadline) woke = monotonic_ns();
+        wake_late_ns_ = woke - std::max(deadline, now);
     }
     ++scheduled_frames_;
 }

@@ -59,6 +59,9 @@ public:
 
     // For benchmarks that need to give the window the focus themselves.
     SDL_Window* window() const { return window_; }
+    // For benchmarks: how long after its deadline the last paced frame woke
+    // (nanoseconds; 0 when it was not paced or the schedule started afresh).
+    std::int64_t last_wake_late_ns() const { return wake_late_ns_; }
 
 private:
     void pace();
@@ -120,6 +123,7 @@ private:
     int frame_rate_ = 0;                // 0: never paced
     std::int64_t schedule_start_ = 0;   // monotonic clock, nanoseconds; 0: not yet scheduled
     std::int64_t scheduled_frames_ = 0; // frames since schedule_start_
+    std::int64_t wake_late_ns_ = 0;     // the last wait's end past its deadline
     bool vsync_ = false;
     bool picture_lost_ = true;          // the window's picture must be presented again (resized, exposed)
 
