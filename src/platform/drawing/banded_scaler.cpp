@@ -30,20 +30,17 @@ void BandedScaler::resize(int width, int height) {
 
 void BandedScaler::scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitch) {
     const Rect whole{0, 0, screen_width, screen_height};
-    run({source, pitch, dst, dst_pitch, &whole, 1}, static_cast<long long>(width()) * height());
+    run({source, pitch, dst, dst_pitch, &whole, 1}, true);
 }
 
 void BandedScaler::scale_parts(const Pixel* source, int pitch, Pixel* dst, int dst_pitch,
                                const std::vector<Rect>& parts, std::vector<Rect>& reached) {
     reached.clear();
-    long long written = 0;
     for (const Rect& part : parts) {
         const Rect r = scalers_[0].reach(part);
-        if (r.w <= 0 || r.h <= 0) continue;
-        reached.push_back(r);
-        written += static_cast<long long>(r.w) * r.h;
+        if (r.w > 0 && r.h > 0) reached.push_back(r);
     }
-    run({source, pitch, dst, dst_pitch, parts.data(), parts.size()}, written);
+    run({source, pitch, dst, dst_pitch, parts.data(), parts.size()}, false);
 }
 
 // Band b of n holds the picture's rows b * h / n up to (b + 1) * h / n.
@@ -57,16 +54,17 @@ void BandedScaler::scale_band(int band, const Job& job) {
 }
 
 // Bands for a picture of more than four times the frame's pixels (4K full
-// screen), and for more than a frame's pixels written at once (a whole
-// 1080p picture, as when play starts after the menu): one thread scales a
-// few changed cells of a 1080p picture in far less than waking the others
-// costs the processor, but a whole one takes a millisecond, which would
-// make that one frame stand out.
+// screen), and for a whole picture larger than the frame (a whole 1080p one,
+// as when play starts after the menu): one thread scales the changed cells
+// of a 1080p picture in less than waking the others costs the processor
+// (and on a busy machine one late worker holds up the frame), but a whole
+// one takes a millisecond, which would make that one frame stand out.
 constexpr long long banded_from_pixels = 4LL * screen_width * screen_height;
-constexpr long long banded_from_written = static_cast<long long>(screen_width) * screen_height;
+constexpr long long banded_whole_from_pixels = static_cast<long long>(screen_width) * screen_height;
 
-void BandedScaler::run(const Job& job, long long written) {
-    const bool big = static_cast<long long>(width()) * height() > banded_from_pixels || written > banded_from_written;
+void BandedScaler::run(const Job& job, bool whole) {
+    const long long pixels = static_cast<long long>(width()) * height();
+    const bool big = pixels > banded_from_pixels || (whole && pixels > banded_whole_from_pixels);
     const bool banded = threads_ > 1 && big;
     if (!banded) {
         for (std::size_t i = 0; i < job.part_count; ++i) {

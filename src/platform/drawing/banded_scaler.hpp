@@ -41,8 +41,8 @@ private:
         const Rect* parts = nullptr;
         std::size_t part_count = 0;
     };
-    // written: the picture's pixels the job writes, which decides whether it pays to band it.
-    void run(const Job& job, long long written);
+    // whole: the job is the whole picture, which pays to band at smaller sizes.
+    void run(const Job& job, bool whole);
     void scale_band(int band, const Job& job);
 
     int threads_ = 1;
