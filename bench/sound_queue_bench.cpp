@@ -2,9 +2,11 @@
 // 1/60 s on the game's own clock (an absolute sleep to each frame's tick),
 // for OMBRAST_BENCH_SOUND_SECONDS seconds (60 unless set). Prints how late a
 // block is heard (the queue before it plus the device's buffer), the
-// underruns and the blocks left out. Skipped without a sound card; under
-// SDL_AUDIODRIVER=dummy the "card" plays by SDL's own sleeps, whose clock is
-// not the game's, so a drift between the two shows as well.
+// underruns, the blocks never heard (a card that stopped), how often a
+// stopped card's stale queue was cleared, the blocks resampled by the strong
+// steering (a stall being drained), and the card's clock. Skipped without a
+// sound card; under SDL_AUDIODRIVER=dummy the "card" plays by SDL's own
+// sleeps, whose clock is not the game's, so a drift between the two shows.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -53,6 +55,8 @@ void sound_queue(benchmark::State& state) {
     state.counters["max_ms"] = f.max_ms;
     state.counters["underruns"] = f.underruns;
     state.counters["dropped"] = f.dropped_blocks;
+    state.counters["stale_clears"] = f.stale_clears;
+    state.counters["far_off_blocks"] = f.far_off_blocks;
     state.counters["card_clock"] = f.card_clock;
 }
 

@@ -15,13 +15,7 @@ namespace {
 constexpr int frame_bytes = 4;  // one stereo sample of 16 bits a channel
 // The device's own buffer: 441 samples are 10 ms at 44 100 Hz.
 constexpr int device_samples = 441;
-// Past this a card's clock is further off than resampling follows (or it
-// takes no sound at all): a block is left out rather than let the delay
-// grow. How often that happens depends on the drift alone, so the mark is
-// low (67 ms), yet above what a few frames shown at once after a stall add.
-constexpr Uint32 runaway_samples = 4 * samples_per_frame;
-
-using Resampled = std::array<std::int16_t, 2 * (samples_per_frame + QueueSteering::most_change)>;
+using Resampled = std::array<std::int16_t, 2 * (samples_per_frame + QueueSteering::most_far_change)>;
 
 // ALSA prints its own complaints on stderr when the machine has no sound card,
 // but no card only means a silent game. Its error handler is replaced before
@@ -82,8 +76,8 @@ private:
     LatencyCounts latency_;
     double device_ms_ = 0;       // the device's own buffer
     int underruns_ = 0;
-    int dropped_ = 0;
-    std::uint64_t queued_samples_ = 0;  // ever, silence included
+    int far_off_blocks_ = 0;
+    std::uint64_t queued_samples_ = 0;  // ever, silence included, less what was cleared
     std::uint64_t first_play_ = 0;      // performance counter at the first block
     std::uint32_t device_ = 0;   // SDL audio device id; 0: none
     bool audio_subsystem_ = false;
@@ -117,20 +111,21 @@ QueuedSoundCard::~QueuedSoundCard() {
 void QueuedSoundCard::play(const Mixer::Block& block) {
     const Uint32 queued = SDL_GetQueuedAudioSize(device_);
     count(queued);
-    if (queued > runaway_samples * frame_bytes) {
-        ++dropped_;
-        return;
+    const BlockPlan plan = steering_.plan(queued / frame_bytes);
+    if (steering_.far_off()) ++far_off_blocks_;
+    if (plan.clear_queue) {
+        SDL_ClearQueuedAudio(device_);
+        queued_samples_ -= queued / frame_bytes;  // never taken by the card
     }
-    if (queued == 0) {  // ran dry (or the first block): silence first, so the next late frame finds some
+    if (plan.silence_first) {
         static const Mixer::Block silence{};
         SDL_QueueAudio(device_, silence.data(), samples_per_frame * frame_bytes);
         queued_samples_ += samples_per_frame;
-        steering_.restart();
     }
-    const int samples = steering_.block_samples(queued / frame_bytes);
-    resample_block(block, samples, resampled_.data());
-    SDL_QueueAudio(device_, resampled_.data(), static_cast<Uint32>(samples * frame_bytes));
-    queued_samples_ += static_cast<std::uint64_t>(samples);
+    if (plan.samples <= 0) return;
+    resample_block(block, plan.samples, resampled_.data());
+    SDL_QueueAudio(device_, resampled_.data(), static_cast<Uint32>(plan.samples * frame_bytes));
+    queued_samples_ += static_cast<std::uint64_t>(plan.samples);
 }
 
 void QueuedSoundCard::count(Uint32 queued_bytes) {
@@ -140,7 +135,8 @@ void QueuedSoundCard::count(Uint32 queued_bytes) {
 }
 
 SoundQueueFigures QueuedSoundCard::figures() const {
-    SoundQueueFigures f{latency_.total(), latency_.below(0.5), latency_.below(0.99), latency_.max(), underruns_, dropped_, 0};
+    SoundQueueFigures f{latency_.total(), latency_.below(0.5), latency_.below(0.99), latency_.max(), underruns_,
+                        steering_.dropped_blocks(), steering_.stale_clears(), far_off_blocks_, 0};
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - first_play_) /
                            static_cast<double>(SDL_GetPerformanceFrequency());
     const double taken = static_cast<double>(queued_samples_) - SDL_GetQueuedAudioSize(device_) / frame_bytes;

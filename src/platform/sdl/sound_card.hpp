@@ -18,7 +18,9 @@ struct SoundQueueFigures {
     int blocks = 0;           // blocks played
     double median_ms = 0, p99_ms = 0, max_ms = 0;
     int underruns = 0;        // the queue was found empty (after the first block)
-    int dropped_blocks = 0;   // blocks left out: only when the card stopped taking sound
+    int dropped_blocks = 0;   // blocks never heard: only when the card stopped taking sound
+    int stale_clears = 0;     // times the card came back after stopping and its stale queue was cleared
+    int far_off_blocks = 0;   // blocks resampled by the strong steering (up to 3 %), not the fine one
     double card_clock = 0;    // samples the card took per second, over the nominal 44 100
 };
 // The figures of a card open_sound_card made; all zero for any other.

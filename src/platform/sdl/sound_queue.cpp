@@ -14,11 +14,50 @@ constexpr double smoothing = 1.0 / 16.0;
 
 }  // namespace
 
-int QueueSteering::block_samples(double queued_samples) {
+BlockPlan QueueSteering::plan(std::uint32_t queued_samples) {
+    if (stopped_) {
+        if (queued_samples >= last_queued_) {  // still stopped: this block could only be heard late
+            last_queued_ = queued_samples;
+            ++dropped_;
+            return {};
+        }
+        // It takes sound again: everything it still holds is older than the stall.
+        stopped_ = false;
+        ++clears_;
+        dropped_ += static_cast<int>((queued_samples + samples_per_frame - 1) / samples_per_frame);
+        restart();
+        return {true, true, samples_per_frame};
+    }
+    if (queued_samples > stopped_above) {
+        stopped_ = true;
+        last_queued_ = queued_samples;
+        ++dropped_;
+        return {};
+    }
+    BlockPlan plan;
+    if (queued_samples == 0) {  // ran dry (or the first block): silence first, so the next late frame finds some
+        plan.silence_first = true;
+        restart();
+    }
+    plan.samples = samples_per_frame + next_change(queued_samples);
+    return plan;
+}
+
+void QueueSteering::restart() {
+    excess_ = 0;
+    change_ = 0;
+    far_off_ = false;
+}
+
+int QueueSteering::next_change(double queued_samples) {
     excess_ += (queued_samples - target_samples - excess_) * smoothing;
-    const double change = std::clamp(-excess_ / gain_samples, -static_cast<double>(most_change),
-                                     static_cast<double>(most_change));
-    return samples_per_frame + static_cast<int>(std::lround(change));
+    if (excess_ > far_above || excess_ < -far_below) far_off_ = true;
+    // It ends only once the block's change is back within the fine bound, so the change glides.
+    if (std::abs(excess_) < back_within && std::abs(change_) <= most_change) far_off_ = false;
+    const double bound = far_off_ ? most_far_change : most_change;
+    const double wanted = std::clamp(-excess_ / gain_samples, -bound, bound);
+    change_ = static_cast<int>(std::lround(std::clamp(wanted, change_ - 1.0, change_ + 1.0)));
+    return change_;
 }
 
 void resample_block(const Mixer::Block& block, int samples, std::int16_t* out) {
