@@ -4,9 +4,11 @@
 // block is heard (the queue before it plus the device's buffer), the
 // underruns, the blocks never heard (a card that stopped), how often a
 // stopped card's stale queue was cleared, the blocks resampled by the strong
-// steering (a stall being drained), and the card's clock. Skipped without a
-// sound card; under SDL_AUDIODRIVER=dummy the "card" plays by SDL's own
-// sleeps, whose clock is not the game's, so a drift between the two shows.
+// steering (a stall being drained), the longest the card took nothing, and
+// the card's clock. Skipped without a sound card; under SDL_AUDIODRIVER=dummy
+// the "card" plays by SDL's own sleeps, whose clock is not the game's, so a
+// drift between the two shows. All from the moment the card first takes
+// sound; how long that took and the blocks lost until then come apart.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -57,7 +59,10 @@ void sound_queue(benchmark::State& state) {
     state.counters["dropped"] = f.dropped_blocks;
     state.counters["stale_clears"] = f.stale_clears;
     state.counters["far_off_blocks"] = f.far_off_blocks;
+    state.counters["longest_stall_ms"] = f.longest_stall_ms;
     state.counters["card_clock"] = f.card_clock;
+    state.counters["start_ms"] = f.start_ms;
+    state.counters["dropped_at_start"] = f.dropped_at_start;
 }
 
 BENCHMARK(sound_queue)->Name("SoundQueue")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -58,6 +58,65 @@ private:
     double max_ = 0;
 };
 
+// What the queue did, from the moment the card first takes sound: a sound
+// server may take seconds to start a stream, and what is left out or
+// cleared until then is counted apart, as is how long it took.
+class QueueWatch {
+public:
+    // Before each block: the queue holds queued_samples, and held
+    // queued_after right after the last one.
+    void before_block(std::uint32_t queued_samples, std::uint32_t queued_after, double device_ms) {
+        const double now = seconds_now();
+        const bool taking = queued_samples < queued_after;
+        if (first_block_s_ < 0) first_block_s_ = now;
+        if (start_s_ < 0 && !taking) return;
+        if (start_s_ < 0) {
+            start_s_ = now;
+            last_taken_s_ = now;
+            taken_at_start_ = queued_ever_ - queued_samples;
+        }
+        if (queued_samples == 0) ++underruns_;
+        if (taking || queued_samples == 0) last_taken_s_ = now;
+        longest_stall_s_ = std::max(longest_stall_s_, now - last_taken_s_);
+        latency_.add(1000.0 * queued_samples / sound_rate + device_ms);
+    }
+    // After it: what the steering did with it.
+    void after_block(const BlockPlan& plan, std::uint32_t queued_samples, const QueueSteering& steering) {
+        if (plan.clear_queue) queued_ever_ -= queued_samples;  // never taken by the card
+        queued_ever_ += static_cast<std::uint64_t>((plan.silence_first ? samples_per_frame : 0) + plan.samples);
+        if (start_s_ < 0) {
+            dropped_at_start_ = steering.dropped_blocks();
+            clears_at_start_ = steering.stale_clears();
+        } else if (steering.far_off()) {
+            ++far_off_blocks_;
+        }
+    }
+    SoundQueueFigures figures(const QueueSteering& steering, std::uint32_t queued_samples) const {
+        SoundQueueFigures f{latency_.total(), latency_.below(0.5), latency_.below(0.99), latency_.max(),
+                            underruns_, steering.dropped_blocks() - dropped_at_start_,
+                            steering.stale_clears() - clears_at_start_, far_off_blocks_, 1000.0 * longest_stall_s_,
+                            0, 0, dropped_at_start_};
+        if (start_s_ < 0) return f;
+        f.start_ms = 1000.0 * (start_s_ - first_block_s_);
+        const double seconds = seconds_now() - start_s_;
+        const double taken = static_cast<double>(queued_ever_ - queued_samples - taken_at_start_);
+        if (seconds > 1) f.card_clock = taken / seconds / sound_rate;
+        return f;
+    }
+
+private:
+    static double seconds_now() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    LatencyCounts latency_;
+    int underruns_ = 0;
+    int far_off_blocks_ = 0;
+    int dropped_at_start_ = 0, clears_at_start_ = 0;
+    std::uint64_t queued_ever_ = 0;     // samples, silence included, less what was cleared
+    std::uint64_t taken_at_start_ = 0;  // samples
+    double first_block_s_ = -1, start_s_ = -1, last_taken_s_ = -1, longest_stall_s_ = 0;
+};
+
 class QueuedSoundCard : public SoundCard {
 public:
     QueuedSoundCard() = default;
@@ -70,15 +129,11 @@ public:
     SoundQueueFigures figures() const;
 
 private:
-    void count(Uint32 queued_bytes);
     QueueSteering steering_;
+    QueueWatch watch_;
     Resampled resampled_{};
-    LatencyCounts latency_;
-    double device_ms_ = 0;       // the device's own buffer
-    int underruns_ = 0;
-    int far_off_blocks_ = 0;
-    std::uint64_t queued_samples_ = 0;  // ever, silence included, less what was cleared
-    std::uint64_t first_play_ = 0;      // performance counter at the first block
+    double device_ms_ = 0;          // the device's own buffer
+    std::uint32_t queued_after_ = 0;  // samples the queue held right after the last block
     std::uint32_t device_ = 0;   // SDL audio device id; 0: none
     bool audio_subsystem_ = false;
     void* alsa_ = nullptr;       // ALSA, held with its messages silenced while SDL may use it
@@ -109,39 +164,25 @@ QueuedSoundCard::~QueuedSoundCard() {
 }
 
 void QueuedSoundCard::play(const Mixer::Block& block) {
-    const Uint32 queued = SDL_GetQueuedAudioSize(device_);
-    count(queued);
-    const BlockPlan plan = steering_.plan(queued / frame_bytes);
-    if (steering_.far_off()) ++far_off_blocks_;
-    if (plan.clear_queue) {
-        SDL_ClearQueuedAudio(device_);
-        queued_samples_ -= queued / frame_bytes;  // never taken by the card
-    }
+    const std::uint32_t queued = SDL_GetQueuedAudioSize(device_) / frame_bytes;
+    watch_.before_block(queued, queued_after_, device_ms_);
+    const BlockPlan plan = steering_.plan(queued);
+    if (plan.clear_queue) SDL_ClearQueuedAudio(device_);
     if (plan.silence_first) {
         static const Mixer::Block silence{};
         SDL_QueueAudio(device_, silence.data(), samples_per_frame * frame_bytes);
-        queued_samples_ += samples_per_frame;
     }
-    if (plan.samples <= 0) return;
-    resample_block(block, plan.samples, resampled_.data());
-    SDL_QueueAudio(device_, resampled_.data(), static_cast<Uint32>(plan.samples * frame_bytes));
-    queued_samples_ += static_cast<std::uint64_t>(plan.samples);
-}
-
-void QueuedSoundCard::count(Uint32 queued_bytes) {
-    if (first_play_ == 0) first_play_ = SDL_GetPerformanceCounter();
-    if (queued_bytes == 0 && latency_.total() > 0) ++underruns_;
-    latency_.add(1000.0 * queued_bytes / (4.0 * sound_rate) + device_ms_);
+    if (plan.samples > 0) {
+        resample_block(block, plan.samples, resampled_.data());
+        SDL_QueueAudio(device_, resampled_.data(), static_cast<Uint32>(plan.samples * frame_bytes));
+    }
+    watch_.after_block(plan, queued, steering_);
+    queued_after_ = (plan.clear_queue ? 0 : queued) + (plan.silence_first ? samples_per_frame : 0) +
+                    static_cast<std::uint32_t>(plan.samples);
 }
 
 SoundQueueFigures QueuedSoundCard::figures() const {
-    SoundQueueFigures f{latency_.total(), latency_.below(0.5), latency_.below(0.99), latency_.max(), underruns_,
-                        steering_.dropped_blocks(), steering_.stale_clears(), far_off_blocks_, 0};
-    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - first_play_) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
-    const double taken = static_cast<double>(queued_samples_) - SDL_GetQueuedAudioSize(device_) / frame_bytes;
-    if (first_play_ != 0 && seconds > 1) f.card_clock = taken / seconds / sound_rate;
-    return f;
+    return watch_.figures(steering_, SDL_GetQueuedAudioSize(device_) / frame_bytes);
 }
 
 }  // namespace
