@@ -60,12 +60,13 @@ private:
 
 // What the queue did, from the moment the card first takes sound: a sound
 // server may take seconds to start a stream, and what is left out or
-// cleared until then is counted apart, as is how long it took.
+// cleared until then (the stale queue included) is counted apart, as is how
+// long it took.
 class QueueWatch {
 public:
     // Before each block: the queue holds queued_samples, and held
     // queued_after right after the last one.
-    void before_block(std::uint32_t queued_samples, std::uint32_t queued_after, double device_ms) {
+    void before_block(std::uint32_t queued_samples, std::uint32_t queued_after) {
         const double now = seconds_now();
         const bool taking = queued_samples < queued_after;
         if (first_block_s_ < 0) first_block_s_ = now;
@@ -74,22 +75,28 @@ public:
             start_s_ = now;
             last_taken_s_ = now;
             taken_at_start_ = queued_ever_ - queued_samples;
+            starting_ = true;
         }
         if (queued_samples == 0) ++underruns_;
         if (taking || queued_samples == 0) last_taken_s_ = now;
         longest_stall_s_ = std::max(longest_stall_s_, now - last_taken_s_);
-        latency_.add(1000.0 * queued_samples / sound_rate + device_ms);
     }
-    // After it: what the steering did with it.
-    void after_block(const BlockPlan& plan, std::uint32_t queued_samples, const QueueSteering& steering) {
+    // After it: what the steering did with it. The block is heard after what
+    // the queue kept and the silence put before it, and the device's buffer.
+    void after_block(const BlockPlan& plan, std::uint32_t queued_samples, const QueueSteering& steering,
+                     double device_ms) {
         if (plan.clear_queue) queued_ever_ -= queued_samples;  // never taken by the card
-        queued_ever_ += static_cast<std::uint64_t>((plan.silence_first ? samples_per_frame : 0) + plan.samples);
-        if (start_s_ < 0) {
+        const std::uint32_t silence = plan.silence_first ? samples_per_frame : 0;
+        queued_ever_ += silence + static_cast<std::uint32_t>(plan.samples);
+        const std::uint32_t ahead = (plan.clear_queue ? 0 : queued_samples) + silence;
+        if (start_s_ < 0 || starting_) {
             dropped_at_start_ = steering.dropped_blocks();
             clears_at_start_ = steering.stale_clears();
-        } else if (steering.far_off()) {
-            ++far_off_blocks_;
+            starting_ = false;
         }
+        if (start_s_ < 0) return;
+        if (steering.far_off()) ++far_off_blocks_;
+        if (plan.samples > 0) latency_.add(1000.0 * ahead / sound_rate + device_ms);
     }
     SoundQueueFigures figures(const QueueSteering& steering, std::uint32_t queued_samples) const {
         SoundQueueFigures f{latency_.total(), latency_.below(0.5), latency_.below(0.99), latency_.max(),
@@ -112,6 +119,7 @@ private:
     int underruns_ = 0;
     int far_off_blocks_ = 0;
     int dropped_at_start_ = 0, clears_at_start_ = 0;
+    bool starting_ = false;             // the card took its first sound before this block
     std::uint64_t queued_ever_ = 0;     // samples, silence included, less what was cleared
     std::uint64_t taken_at_start_ = 0;  // samples
     double first_block_s_ = -1, start_s_ = -1, last_taken_s_ = -1, longest_stall_s_ = 0;
@@ -165,7 +173,7 @@ QueuedSoundCard::~QueuedSoundCard() {
 
 void QueuedSoundCard::play(const Mixer::Block& block) {
     const std::uint32_t queued = SDL_GetQueuedAudioSize(device_) / frame_bytes;
-    watch_.before_block(queued, queued_after_, device_ms_);
+    watch_.before_block(queued, queued_after_);
     const BlockPlan plan = steering_.plan(queued);
     if (plan.clear_queue) SDL_ClearQueuedAudio(device_);
     if (plan.silence_first) {
@@ -176,7 +184,7 @@ void QueuedSoundCard::play(const Mixer::Block& block) {
         resample_block(block, plan.samples, resampled_.data());
         SDL_QueueAudio(device_, resampled_.data(), static_cast<Uint32>(plan.samples * frame_bytes));
     }
-    watch_.after_block(plan, queued, steering_);
+    watch_.after_block(plan, queued, steering_, device_ms_);
     queued_after_ = (plan.clear_queue ? 0 : queued) + (plan.silence_first ? samples_per_frame : 0) +
                     static_cast<std::uint32_t>(plan.samples);
 }
