@@ -6,12 +6,13 @@
 // steered by the queue's smoothed excess over the target:
 // - near the target, at most 4 samples a block (0.54 %, inaudible);
 // - far off it, up to 22 samples (3 %, a slight shift in pitch for a second
-//   or a few): after the card stalled, the queue drains back smoothly instead
-//   of losing a block, which would be a click and a lost strike; and a card
-//   whose clock is further off than the fine steering follows is followed.
+//   or a few): after the card stalled, or the game fell a few frames behind
+//   and caught up, the queue drains back smoothly instead of losing a block,
+//   which would be a click and a lost strike; and a card whose clock is
+//   further off than the fine steering follows is followed.
 //   Both steer by the same law, one sample per 64 of excess, and differ
-//   only in how far a block may go. Hysteresis: the wider bound starts at 2
-//   blocks of excess (or half a block short) and ends once the excess is
+//   only in how far a block may go. Hysteresis: the wider bound starts at 1
+//   block of excess (or half a block short) and ends once the excess is
 //   back within a quarter block and the change within the fine bound; the
 //   fine steering's own level (under 256 samples of excess for any drift it
 //   follows) never starts it, and a block's length never jumps when it ends.
@@ -44,8 +45,8 @@ public:
     // after it, and a frame may come a block late without a gap.
     static constexpr double target_samples = samples_per_frame;
     // The smoothed excess over the target that starts the strong steering
-    // (a queue of three blocks, or half a block), and the one it ends within.
-    static constexpr double far_above = 2.0 * samples_per_frame;
+    // (a queue of two blocks, or half a block), and the one it ends within.
+    static constexpr double far_above = 1.0 * samples_per_frame;
     static constexpr double far_below = 0.5 * samples_per_frame;
     static constexpr double back_within = 0.25 * samples_per_frame;
     // More than this many samples queued (200 ms): the card has stopped.

@@ -22,6 +22,7 @@ struct Card {
     double stall_at_s = 1e9;  // from then it takes nothing for stall_s, then goes on
     double stall_s = 0;       // at its own pace: its clock does not wait, nothing is caught up
     bool jittery = false;     // takes two blocks every other frame instead
+    int game_late_frames = 0; // at stall_at_s the game, not the card, misses frames, then plays them at once
 };
 
 struct QueueRun {
@@ -52,7 +53,7 @@ QueueRun feed_card(const Card& card, int minutes = 10) {
     int last_change = 0;
     bool last_played = false;
     const int frames = minutes * frames_per_minute;
-    const int stall_end = static_cast<int>(std::min(std::ceil((card.stall_at_s + card.stall_s) * 60), 1e9));
+    const int stall_end = static_cast<int>(std::min(std::ceil((card.stall_at_s + card.stall_s) * 60), 1e9)) + card.game_late_frames;
     int last_over_goal = -1;
     for (int frame = 0; frame < frames; ++frame) {
         const double now = frame / 60.0;
@@ -70,30 +71,35 @@ QueueRun feed_card(const Card& card, int minutes = 10) {
         if (frame >= 600 && !since_stall) run.worst_latency_ms = std::max(run.worst_latency_ms, 1000.0 * queued / sound_rate + 10.0);
         if (since_stall && queued >= below_goal_samples) last_over_goal = frame;
 
-        const bool was_far = steering.far_off();
-        const BlockPlan plan = steering.plan(static_cast<std::uint32_t>(queued));
-        if (plan.clear_queue) queued = 0;
-        if (plan.silence_first) queued += samples_per_frame;
-        queued += plan.samples;
-        run.most_queued = std::max(run.most_queued, static_cast<std::uint32_t>(queued));
-        if (!was_far && steering.far_off()) ++run.far_starts;
-        if (plan.samples > 0) {
-            const int change = plan.samples - samples_per_frame;
-            run.most_change = std::max(run.most_change, std::abs(change));
-            if (std::abs(change) > QueueSteering::most_change && !steering.far_off()) run.over_fine_bound_near_target = true;
-            if (last_played && !plan.silence_first) run.most_step = std::max(run.most_step, std::abs(change - last_change));
-            last_change = change;
-            played += plan.samples;
-            ++played_blocks;
+        const int late_from = static_cast<int>(std::min(card.stall_at_s * 60, 1e9));
+        const int blocks = frame < late_from ? 1 : frame < late_from + card.game_late_frames ? 0
+                           : frame == late_from + card.game_late_frames ? card.game_late_frames + 1 : 1;
+        for (int b = 0; b < blocks; ++b) {
+            const bool was_far = steering.far_off();
+            const BlockPlan plan = steering.plan(static_cast<std::uint32_t>(queued));
+            if (plan.clear_queue) queued = 0;
+            if (plan.silence_first) queued += samples_per_frame;
+            queued += plan.samples;
+            run.most_queued = std::max(run.most_queued, static_cast<std::uint32_t>(queued));
+            if (!was_far && steering.far_off()) ++run.far_starts;
+            if (plan.samples > 0) {
+                const int change = plan.samples - samples_per_frame;
+                run.most_change = std::max(run.most_change, std::abs(change));
+                if (std::abs(change) > QueueSteering::most_change && !steering.far_off()) run.over_fine_bound_near_target = true;
+                if (last_played && !plan.silence_first) run.most_step = std::max(run.most_step, std::abs(change - last_change));
+                last_change = change;
+                played += plan.samples;
+                ++played_blocks;
+            }
+            last_played = plan.samples > 0;
         }
-        last_played = plan.samples > 0;
         if (!started) {
             started = true;
             next_pull = now;
         }
     }
     run.mean_block = static_cast<double>(played) / std::max(played_blocks, 1);
-    if (card.stall_s > 0) run.recovery_frames = std::max(0, last_over_goal - stall_end);
+    if (card.stall_s > 0 || card.game_late_frames > 0) run.recovery_frames = std::max(0, last_over_goal - stall_end);
     run.dropped = steering.dropped_blocks();
     run.clears = steering.stale_clears();
     return run;
@@ -121,17 +127,19 @@ struct Disturbance {
     int clears;             // -1: the card never comes back
     int most_recovery;      // frames from the end of a stall until the queue stays under the goal
     double most_latency_ms; // outside a stall and its recovery
+    int most_underruns = 0; // only where the game itself is late
 };
 
-// A stall, a stopped card, a jittery one and one too far off for the fine
-// steering: the queue stays bounded, the card never finds it empty, the
-// pitch only glides, and a short stall is drained without losing a block.
+// A stall, a stopped card, a jittery one, one too far off for the fine
+// steering, and the game falling behind and catching up: the queue stays
+// bounded, the card finds it empty only when the game was late, the pitch
+// only glides, and a short stall is drained without losing a block.
 // A card that stopped (200 ms or more) loses what it held and, when it
 // takes sound again, plays the game as it is now.
 TEST(SoundQueue, StallsAndStopsAreAbsorbedOrCutCleanlyWithinBounds) {
     constexpr double at = 60;  // seconds
     const Disturbance cases[] = {
-        {"a stall of 50 ms", Card{1.0, at, 0.05}, 3, 0, 150, 40},
+        {"a stall of 50 ms", Card{1.0, at, 0.05}, 3, 0, 120, 40},
         {"a stall of 100 ms", Card{1.0, at, 0.1}, 3, 0, 240, 40},
         {"a stall of 100 ms on a card slower by 0.05 %", Card{0.9995, at, 0.1}, 3, 0, 240, 40},
         {"a stall of 100 ms on a card faster by 0.05 %", Card{1.0005, at, 0.1}, 3, 0, 240, 40},
@@ -142,10 +150,12 @@ TEST(SoundQueue, StallsAndStopsAreAbsorbedOrCutCleanlyWithinBounds) {
         {"a jittery card taking two blocks every other frame", Card{1.0, 1e9, 0, true}, 10, 0, 0, 40},
         {"a card slower by 1 %", Card{0.99, 1e9, 0}, 10, 0, 0, 45},
         {"a card faster by 1 %", Card{1.01, 1e9, 0}, 10, 0, 0, 40},
+        {"the game two frames late, then catching up", Card{1.0, at, 0, false, 2}, 3, 0, 100, 40, 2},
+        {"the game three frames late, then catching up", Card{1.0, at, 0, false, 3}, 3, 0, 130, 40, 4},
     };
     for (const Disturbance& c : cases) {
         const QueueRun run = feed_card(c.card, c.minutes);
-        EXPECT_EQ(run.underruns, 0) << c.what;
+        EXPECT_LE(run.underruns, c.most_underruns) << c.what;
         EXPECT_LE(run.most_queued, QueueSteering::stopped_above + samples_per_frame + QueueSteering::most_change) << c.what;
         EXPECT_LE(run.most_change, QueueSteering::most_far_change) << c.what;
         EXPECT_LE(run.most_step, 1) << c.what << ": the pitch glides";
