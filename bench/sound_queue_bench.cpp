@@ -1,5 +1,6 @@
 // The sound card's queue as the game feeds it: one block of the mix every
-// 1/60 s on the game's own clock (an absolute sleep to each frame's tick),
+// 1/60 s on the game's own clock (an absolute sleep to each frame's tick,
+// catching up at most three frames, as the window does),
 // for OMBRAST_BENCH_SOUND_SECONDS seconds (60 unless set). Prints how late a
 // block is heard (the queue before it plus the device's buffer), the
 // underruns, the blocks never heard (a card that stopped), how often a
@@ -44,9 +45,15 @@ void sound_queue(benchmark::State& state) {
     platform::Mixer::Block block{};
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
     for (auto _ : state) {
-        const long long start = now_ns();
-        for (long long frame = 0; frame < 60LL * seconds; ++frame) {
-            sleep_until(start + frame * ns_per_s / 60);
+        // As the window paces the game: more than three frames behind, the
+        // schedule starts again from now rather than catching up.
+        long long start = now_ns();
+        for (long long frame = 0, due = 0; frame < 60LL * seconds; ++frame, ++due) {
+            if (now_ns() > start + (due + 3) * ns_per_s / 60) {
+                start = now_ns();
+                due = 0;
+            }
+            sleep_until(start + due * ns_per_s / 60);
             card->play(block);
         }
     }
