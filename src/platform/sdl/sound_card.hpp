@@ -12,8 +12,9 @@ namespace ombrast::platform::sdl {
 // fault, the game is silent then and says nothing.
 std::unique_ptr<SoundCard> open_sound_card();
 
-// How late the mix is heard: at each block played, what the queue held
-// before it plus the device's own buffer, in milliseconds. All counted from
+// How late the mix is heard: for each block heard, what is queued ahead of
+// it (the queue kept, and any silence put before it) plus the device's own
+// buffer, in milliseconds. All counted from
 // the moment the card first takes sound; before that, only start_ms and
 // dropped_at_start.
 struct SoundQueueFigures {
