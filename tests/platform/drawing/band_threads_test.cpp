@@ -27,5 +27,21 @@ TEST(BandThreads, EveryRunDoesEachBandOnceAndWaitsForAll) {
     }
 }
 
+// Bands are taken by whichever thread comes first, and a worker may wake for
+// a job that is over: every band of every run still sees what the caller
+// wrote just before that run, never an earlier job's.
+TEST(BandThreads, EveryBandSeesTheJobOfItsOwnRun) {
+    for (const int threads : {2, 3, 4}) {
+        int job = 0;
+        std::array<int, 4> seen{};
+        BandThreads bands(threads, [&](int band) { seen[static_cast<std::size_t>(band)] = job; });
+        for (int run = 1; run <= 500; ++run) {
+            job = run;
+            bands.run();
+            for (int b = 0; b < threads; ++b) ASSERT_EQ(seen[static_cast<std::size_t>(b)], run) << threads;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ombrast::platform
