@@ -133,33 +133,31 @@ __attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// Byte shuffle controls that widen the alpha (byte 3) of each of a 128-bit
-// quarter's four pixels into four 16-bit lanes, 0x80 zeroing the high bytes:
-// pixels 0 and 1 are those unpacklo_epi8 widens, 2 and 3 unpackhi_epi8's. One
-// shuffle of the packed pixels is one instruction fewer than two of the wide.
-inline constexpr long long alpha_of_pixel0 = static_cast<long long>(0x8003800380038003ull);
-inline constexpr long long alpha_of_pixel1 = static_cast<long long>(0x8007800780078007ull);
-inline constexpr long long alpha_of_pixel2 = static_cast<long long>(0x800b800b800b800bull);
-inline constexpr long long alpha_of_pixel3 = static_cast<long long>(0x800f800f800f800full);
+// The byte shuffle control that puts each pixel's alpha (its byte 3) in both
+// of its 16-bit lanes, the high bytes zero (0x80): for pixels 0 and 1, and 2
+// and 3, of each 128-bit quarter.
+inline constexpr long long alpha_of_pixels01 = static_cast<long long>(0x8007800780038003ull);
+inline constexpr long long alpha_of_pixels23 = static_cast<long long>(0x800f800f800b800bull);
 
-// s16 over d16, a each pixel's alpha in its four lanes.
-template <bool full_alpha>
-__attribute__((target("avx2"))) inline __m256i blend_wide_avx2(__m256i s16, __m256i d16, __m256i a, __m256i draw_alpha) {
-    if constexpr (!full_alpha) a = div255_avx2(_mm256_mullo_epi16(a, draw_alpha));
+// One channel of each pixel in each 16-bit lane (blue and red, or green and
+// alpha) over the frame's, a each pixel's alpha, at the draw's alpha, in both
+// of its lanes.
+__attribute__((target("avx2"))) inline __m256i blend_wide_avx2(__m256i s16, __m256i d16, __m256i a) {
     const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
     return div255_avx2(_mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, ia)));
 }
 
-// Eight source pixels s over the frame pixels d. Unpacking and packing work
-// within each 128-bit half, so pixels keep their places.
+// Eight source pixels s over the frame pixels d, each channel widened in its
+// own pixel's place: the bytes 0 and 2 masked, 1 and 3 shifted down.
 template <bool full_alpha>
 __attribute__((target("avx2"), always_inline)) inline __m256i blend_eight_avx2_values(__m256i d, __m256i s, __m256i draw_alpha) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i a_lo = _mm256_shuffle_epi8(s, _mm256_set_epi64x(alpha_of_pixel1, alpha_of_pixel0, alpha_of_pixel1, alpha_of_pixel0));
-    const __m256i a_hi = _mm256_shuffle_epi8(s, _mm256_set_epi64x(alpha_of_pixel3, alpha_of_pixel2, alpha_of_pixel3, alpha_of_pixel2));
-    const __m256i lo = blend_wide_avx2<full_alpha>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), a_lo, draw_alpha);
-    const __m256i hi = blend_wide_avx2<full_alpha>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), a_hi, draw_alpha);
-    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(opaque_black)));
+    const __m256i low_bytes = _mm256_set1_epi16(0x00ff);
+    __m256i a = _mm256_shuffle_epi8(s, _mm256_set_epi64x(alpha_of_pixels23, alpha_of_pixels01, alpha_of_pixels23, alpha_of_pixels01));
+    if constexpr (!full_alpha) a = div255_avx2(_mm256_mullo_epi16(a, draw_alpha));
+    const __m256i blue_red = blend_wide_avx2(_mm256_and_si256(s, low_bytes), _mm256_and_si256(d, low_bytes), a);
+    const __m256i green_alpha = blend_wide_avx2(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8), a);
+    return _mm256_or_si256(_mm256_or_si256(blue_red, _mm256_slli_epi16(green_alpha, 8)),
+                           _mm256_set1_epi32(static_cast<int>(opaque_black)));
 }
 
 // Eight source pixels s blended into the frame at dst.
@@ -213,10 +211,8 @@ __attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline __m512i div255_avx5
     return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
 }
 
-template <bool full_alpha>
-__attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline __m512i blend_wide_avx512(__m512i s16, __m512i d16, __m512i a,
-                                                                                       __m512i draw_alpha) {
-    if constexpr (!full_alpha) a = div255_avx512(_mm512_mullo_epi16(a, draw_alpha));
+// As blend_wide_avx2, a the alpha already drawn at the draw's alpha.
+__attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline __m512i blend_wide_avx512(__m512i s16, __m512i d16, __m512i a) {
     const __m512i ia = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
     return div255_avx512(_mm512_add_epi16(_mm512_mullo_epi16(s16, a), _mm512_mullo_epi16(d16, ia)));
 }
@@ -240,15 +236,14 @@ __attribute__((OMBRAST_AVX512_TARGET, always_inline)) inline void blend_sixteen_
         _mm512_mask_storeu_epi32(dst, lanes, s);  // opaque texels copy exactly
         return;
     }
-    const __m512i zero = _mm512_setzero_si512();
     const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst);
-    // unpacking and packing work within each 128-bit quarter, so pixels keep their places
-    const __m512i a_lo = _mm512_shuffle_epi8(s, _mm512_set4_epi64(alpha_of_pixel1, alpha_of_pixel0, alpha_of_pixel1, alpha_of_pixel0));
-    const __m512i a_hi =
-        _mm512_shuffle_epi8(s, _mm512_set4_epi64(alpha_of_pixel3, alpha_of_pixel2, alpha_of_pixel3, alpha_of_pixel2));
-    const __m512i lo = blend_wide_avx512<full_alpha>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), a_lo, draw_alpha);
-    const __m512i hi = blend_wide_avx512<full_alpha>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), a_hi, draw_alpha);
-    _mm512_mask_storeu_epi32(dst, lanes, _mm512_or_si512(_mm512_packus_epi16(lo, hi), alpha_mask));
+    // each channel widened in its own pixel's place, as in blend_eight_avx2_values
+    const __m512i low_bytes = _mm512_set1_epi16(0x00ff);
+    __m512i a = _mm512_shuffle_epi8(s, _mm512_set4_epi64(alpha_of_pixels23, alpha_of_pixels01, alpha_of_pixels23, alpha_of_pixels01));
+    if constexpr (!full_alpha) a = div255_avx512(_mm512_mullo_epi16(a, draw_alpha));
+    const __m512i blue_red = blend_wide_avx512(_mm512_and_si512(s, low_bytes), _mm512_and_si512(d, low_bytes), a);
+    const __m512i green_alpha = blend_wide_avx512(_mm512_srli_epi16(s, 8), _mm512_srli_epi16(d, 8), a);
+    _mm512_mask_storeu_epi32(dst, lanes, _mm512_or_si512(_mm512_or_si512(blue_red, _mm512_slli_epi16(green_alpha, 8)), alpha_mask));
 }
 
 // A row of n source pixels blended at dst, sixteen at a time, the last one to
