@@ -108,13 +108,31 @@ template <bool full_alpha>
     wasm_v128_store(dst + 4, blended_at<full_alpha>(dst + 4, s1, k));
 }
 
-// One row of n source pixels blended over n frame pixels: eights first,
-// then a four, and a two and a one loaded into the low lanes (the others
-// zero, transparent).
+// Sixteen source pixels at the alpha 255 over sixteen frame pixels: a run of
+// them all transparent (a large keyed sprite's rows, the boss's, are long
+// such runs) is passed over on one test, half the branches on the data that
+// groups of eight take; any other is two groups of eight.
+[[gnu::always_inline]] inline void blend_sixteen_opaque(Pixel* dst, const Pixel* src, const BlendConstants& k) {
+    const v128_t a01 = wasm_v128_or(wasm_v128_load(src), wasm_v128_load(src + 4));
+    const v128_t a23 = wasm_v128_or(wasm_v128_load(src + 8), wasm_v128_load(src + 12));
+    if (!any_shows(wasm_v128_and(wasm_v128_or(a01, a23), k.opaque_lanes))) return;
+    blend_eight<true>(dst, src, k);
+    blend_eight<true>(dst + 8, src + 8, k);
+}
+
+// One row of n source pixels blended over n frame pixels: at full alpha
+// sixteens first, then eights, a four, and a two and a one loaded into the
+// low lanes (the others zero, transparent).
 template <bool full_alpha>
 inline void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
     BlendConstants k(alpha);
     int i = 0;
+    if constexpr (full_alpha) {
+        for (; i + 16 <= n; i += 16) {
+            k.hold_all();
+            blend_sixteen_opaque(dst + i, src + i, k);
+        }
+    }
     for (; i + 8 <= n; i += 8) {
         k.hold_all();
         blend_eight<full_alpha>(dst + i, src + i, k);
