@@ -113,9 +113,11 @@ template <bool full_alpha>
 // such runs) is passed over on one test, half the branches on the data that
 // groups of eight take; any other is two groups of eight.
 [[gnu::always_inline]] inline void blend_sixteen_opaque(Pixel* dst, const Pixel* src, const BlendConstants& k) {
-    const v128_t a01 = wasm_v128_or(wasm_v128_load(src), wasm_v128_load(src + 4));
-    const v128_t a23 = wasm_v128_or(wasm_v128_load(src + 8), wasm_v128_load(src + 12));
-    if (!any_shows(wasm_v128_and(wasm_v128_or(a01, a23), k.opaque_lanes))) return;
+    const v128_t a0 = wasm_v128_and(wasm_v128_load(src), k.opaque_lanes);
+    const v128_t a1 = wasm_v128_and(wasm_v128_load(src + 4), k.opaque_lanes);
+    const v128_t a2 = wasm_v128_and(wasm_v128_load(src + 8), k.opaque_lanes);
+    const v128_t a3 = wasm_v128_and(wasm_v128_load(src + 12), k.opaque_lanes);
+    if (!any_shows(wasm_v128_or(wasm_v128_or(a0, a1), wasm_v128_or(a2, a3)))) return;
     blend_eight<true>(dst, src, k);
     blend_eight<true>(dst + 8, src + 8, k);
 }
