@@ -5,39 +5,26 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_loop.hpp"
 #include "app/sound_output.hpp"
-#include "app/startup.hpp"
 #include "levels/waves.hpp"
+#include "scenes.hpp"
 #include "platform/sound/mixer.hpp"
-#include "platform/backend_choice.hpp"
 #include "state/angles.hpp"
 #include "state/game.hpp"
 
 namespace ombrast {
 namespace {
 
-#ifndef OMBRAST_BENCH_DATA_DIR
-#define OMBRAST_BENCH_DATA_DIR "Data"
-#endif
-
-struct Arena {
-    std::unique_ptr<platform::Screen> screen;
-    std::unique_ptr<Game> game;
-};
+using Arena = bench::StartedGame;
 
 Arena make_arena(int enemies, int shots) {
-    std::string error;
-    Arena a;
-    a.screen = platform::open_screen(platform::DisplayOptions{.headless = true, .windowed = false}, error);
-    if (!a.screen) return a;
-    a.game = std::make_unique<Game>(*a.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
+    Arena a = bench::start_game(platform::DisplayOptions{.headless = true, .windowed = false});
+    if (!a.game) return a;
     Game& g = *a.game;
-    startup(g);
     g.game_state = GameState::Playing;
     enter_state(g);
     g.level = 1000;  // no wave check spawns while the arena is full

@@ -6,37 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
-#include <string>
 
 #include "app/main_loop.hpp"
-#include "app/startup.hpp"
-#include "platform/backend_choice.hpp"
+#include "scenes.hpp"
 #include "state/game.hpp"
 
 namespace ombrast {
 namespace {
 
-#ifndef OMBRAST_BENCH_DATA_DIR
-#define OMBRAST_BENCH_DATA_DIR "Data"
-#endif
-
-struct Played {
-    std::unique_ptr<platform::Screen> screen;
-    std::unique_ptr<Game> game;
-};
-
 // Started as the program starts: the menu's first frame, then a game from
 // tile 05 played for half a second.
-Played played_a_while() {
-    std::string error;
-    Played p;
-    p.screen = platform::open_screen(platform::DisplayOptions{.headless = true, .windowed = false}, error);
-    if (!p.screen) return p;
-    p.game = std::make_unique<Game>(*p.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
+bench::StartedGame played_a_while() {
+    bench::StartedGame p = bench::start_game(platform::DisplayOptions{.headless = true, .windowed = false});
+    if (!p.game) return p;
     Game& g = *p.game;
-    g.save_highscores = false;
-    startup(g);
     run_frame(g);
     g.level = 4;
     g.endless_mode = 0;
@@ -56,7 +39,7 @@ double paused_frame_ms(Game& g) {
 void BM_FirstPausedFrame(benchmark::State& state) {
     const int pauses_before = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        Played p = played_a_while();
+        bench::StartedGame p = played_a_while();
         if (!p.game) {
             state.SkipWithError("no headless screen");
             return;

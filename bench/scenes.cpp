@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/main_loop.hpp"
 #include "platform/facade/screen_internal.hpp"
@@ -86,18 +87,27 @@ const std::vector<SceneSetup>& heavy_scenes() {
     return setups;
 }
 
-Scene make_scene(const SceneSetup& setup, bool headless, int warm_frames) {
+StartedGame start_game(const platform::DisplayOptions& options) {
     std::string error;
+    StartedGame started;
+    started.screen = platform::open_screen(options, error);
+    if (!started.screen) return started;
+    started.game = std::make_unique<Game>(*started.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
+    started.game->save_highscores = false;
+    startup(*started.game);
+    return started;
+}
+
+Scene make_scene(const SceneSetup& setup, bool headless, int warm_frames) {
     Scene s;
     s.setup = setup;
     const char* full = std::getenv("OMBRAST_BENCH_FULLSCREEN");
     const bool windowed = full == nullptr || std::string(full) != "1";
-    s.screen = platform::open_screen(platform::DisplayOptions{.headless = headless, .windowed = windowed}, error);
-    if (!s.screen) return s;
-    s.game = std::make_unique<Game>(*s.screen, platform::Files(OMBRAST_BENCH_DATA_DIR), 7);
+    StartedGame started = start_game(platform::DisplayOptions{.headless = headless, .windowed = windowed});
+    if (!started.game) return s;
+    s.screen = std::move(started.screen);
+    s.game = std::move(started.game);
     Game& g = *s.game;
-    g.save_highscores = false;
-    startup(g);
     s.screen->set_frame_rate(0);  // never paced: the benchmark times the work
 #ifndef __EMSCRIPTEN__
     if (!headless) {

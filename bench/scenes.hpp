@@ -20,6 +20,16 @@ struct SceneSetup {
     std::string name() const;
 };
 
+// A game on a screen of its own, started as the program starts it.
+struct StartedGame {
+    std::unique_ptr<platform::Screen> screen;
+    std::unique_ptr<Game> game;
+};
+
+// Opens the screen, then the game with the game's own data and seed 7 and
+// its start-up done; it saves no highscores. Empty game when the screen fails.
+StartedGame start_game(const platform::DisplayOptions& options);
+
 struct Scene {
     std::unique_ptr<platform::Screen> screen;
     std::unique_ptr<Game> game;
