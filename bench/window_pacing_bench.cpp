@@ -279,35 +279,23 @@ void first_frames(benchmark::State& state, const SceneSetup& setup) {
     state.counters["max/median"] = percentile(times, 1.0) / std::max(percentile(times, 0.5), 1e-6);
 }
 
+// Each row plays once in real time: the window's schedule is the measure.
+template <typename Run>
+void register_once(const std::string& name, Run run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 [[maybe_unused]] const bool registered = [] {
     for (const SceneSetup& setup : {SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::EndlessWave, 50},
                                     SceneSetup{SceneKind::Menu, 0}}) {
-        benchmark::RegisterBenchmark(("FrameIntervals/" + setup.name()).c_str(),
-                                     [setup](benchmark::State& s) { paced_intervals(s, setup, false); })
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        register_once("FrameIntervals/" + setup.name(), [setup](benchmark::State& s) { paced_intervals(s, setup, false); });
     }
-    benchmark::RegisterBenchmark("FrameIntervals/paused_boss_phase_3", [](benchmark::State& s) {
-        paced_intervals(s, SceneSetup{SceneKind::BossPhase, 3}, true);
-    })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FrameIntervals/bare_schedule", bare_schedule)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    register_once("FrameIntervals/paused_boss_phase_3",
+                  [](benchmark::State& s) { paced_intervals(s, SceneSetup{SceneKind::BossPhase, 3}, true); });
+    register_once("FrameIntervals/bare_schedule", bare_schedule);
     for (const SceneSetup& setup : {SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::EndlessWave, 50}}) {
-        benchmark::RegisterBenchmark(("WindowPresent/" + setup.name()).c_str(),
-                                     [setup](benchmark::State& s) { window_presents(s, setup); })
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-    }
-    for (const SceneSetup& setup : {SceneSetup{SceneKind::BossPhase, 3}, SceneSetup{SceneKind::EndlessWave, 50}}) {
-        benchmark::RegisterBenchmark(("FirstFrames/" + setup.name()).c_str(),
-                                     [setup](benchmark::State& s) { first_frames(s, setup); })
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        register_once("WindowPresent/" + setup.name(), [setup](benchmark::State& s) { window_presents(s, setup); });
+        register_once("FirstFrames/" + setup.name(), [setup](benchmark::State& s) { first_frames(s, setup); });
     }
     return true;
 }();
