@@ -93,6 +93,29 @@ target_link_libraries(ombrast_draw_timing PRIVATE ombrast_web_core)
 target_compile_definitions(ombrast_draw_timing PRIVATE OMBRAST_BENCH_DATA_DIR="${OMBRAST_DATA_SOURCE}")
 target_link_options(ombrast_draw_timing PRIVATE ${OMBRAST_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
 
+# The same timing in the browser itself (V8 as Chromium ships it, which is
+# not Node's): a page of its own whose console gets the lines
+# (scripts/web_bench.sh runs it in headless Chromium).
+set(OMBRAST_DRAW_TIMING_PAGE ${CMAKE_BINARY_DIR}/draw_timing_page)
+add_executable(ombrast_draw_timing_page EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/draw_timing/draw_timing.cpp
+  ${CMAKE_SOURCE_DIR}/bench/scenes.cpp)
+target_include_directories(ombrast_draw_timing_page PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_link_libraries(ombrast_draw_timing_page PRIVATE ombrast_web_core)
+target_compile_definitions(ombrast_draw_timing_page PRIVATE OMBRAST_BENCH_DATA_DIR="${OMBRAST_DATA_SOURCE}")
+target_link_options(ombrast_draw_timing_page PRIVATE ${OMBRAST_WEB_LINK} -sENVIRONMENT=web
+  "SHELL:--preload-file ${OMBRAST_DATA_SOURCE}@${OMBRAST_DATA_SOURCE}"
+  "SHELL:--exclude-file ${OMBRAST_DATA_SOURCE}/Highscore.txt"
+  "SHELL:--exclude-file ${OMBRAST_DATA_SOURCE}/Screens")
+foreach(face Sans Mono Serif)
+  set(font Liberation${face}-Regular.ttf)
+  target_link_options(ombrast_draw_timing_page PRIVATE "SHELL:--preload-file /usr/share/fonts/truetype/liberation/${font}@/Fonts/${font}")
+endforeach()
+set_target_properties(ombrast_draw_timing_page PROPERTIES OUTPUT_NAME draw_timing SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${OMBRAST_DRAW_TIMING_PAGE})
+add_custom_command(TARGET ombrast_draw_timing_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/draw_timing/page.html
+    ${OMBRAST_DRAW_TIMING_PAGE}/draw_timing.html)
+
 # The drawing loops' tests in the same build, under Node: the wasm loops
 # against the plain ones (tests that need neither SDL nor the game data),
 # with GoogleTest compiled from Debian's sources (libgtest-dev).

@@ -1,9 +1,10 @@
 // Our drawing of recorded frames, timed the same way natively and in the
-// browser's build (WebAssembly with SIMD, run by Node: V8, as in Chromium),
-// so that scripts/web_bench.sh can set one beside the other in one run.
+// browser's build (WebAssembly with SIMD, in headless Chromium and under
+// Node), so that scripts/web_bench.sh can set them side by side in one run.
 //
 //   ombrast_draw_timing [REPETITIONS]          natively
-//   node ombrast_draw_timing.js [REPETITIONS]  the browser's build
+//   node ombrast_draw_timing.js [REPETITIONS]  the browser's build under Node
+//   draw_timing.html#REPETITIONS               the same in a browser (its console)
 //
 // For boss phase 3, endless wave 50 and 10 rings per frame (bench/scenes.cpp,
 // the scene benchmark's own scenes, warmed up alike) it records the draw
