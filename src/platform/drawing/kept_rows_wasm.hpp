@@ -1,16 +1,21 @@
 #pragma once
-// The browser's loop over the rows of a kept turn (turned_cache.cpp includes
-// it, and only it): the whole entry in one function, the blend's constants
-// held across all of its rows. Going row by row through blend_row cost a
-// call, a dispatch and fresh constants per row, and a row's last one to seven
-// pixels up to three blends (a four, a two and a one); here they are one or
-// two blends of four, whose lanes past the row's end keep the frame's pixels
-// exactly. The same integers as the plain loops, so the same pixels.
+// The browser's kept turns (turned_cache.cpp includes it, and only it). A
+// kept sample is not the texel but its weights for the draw's alpha, as a
+// small sprite's are (make_weights): s * a + 128 per channel and 255 - a, in
+// 16-bit lanes, two words a sample. Blending them is one multiply and the
+// division per pixel pair, where the texel took a widening, an alpha shuffle,
+// two multiplies and the division; and every group is blended whole (a
+// transparent sample gives the frame's pixel back, an opaque one its own),
+// so no group is tested on its data. Each row's samples are padded to whole
+// fours with transparent ones, so that a row is whole fours whose last one
+// keeps the frame's pixels past the row's end exactly. The same integers as
+// the plain loops, so the same pixels.
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/drawing/compositor.hpp"
@@ -18,12 +23,41 @@
 
 namespace ombrast::platform::loops::wasm {
 
-// The first count (1..3) of four source pixels at src, the others zero
-// (transparent); nothing past the count is read.
-[[gnu::always_inline]] inline v128_t first_of_four(const Pixel* src, int count) {
-    if (count == 1) return wasm_v128_load32_zero(src);
-    const v128_t two = wasm_v128_load64_zero(src);
-    return count == 2 ? two : wasm_v128_load32_lane(src + 2, two, 2);
+// Samples a kept row of n takes: n padded to whole fours.
+[[gnu::always_inline]] inline int padded_samples(int n) { return (n + 3) & ~3; }
+
+// The two words of one sample's weights at the draw's alpha (0..255): lanes
+// s0 * a + 128, s1 * a + 128 | s2 * a + 128, 255 - a, a = round(sa * alpha / 255).
+[[gnu::always_inline]] inline void weigh_sample(Pixel s, unsigned alpha, std::uint32_t* to) {
+    const unsigned a = div255((s >> 24) * alpha);
+    to[0] = ((s & 0xffu) * a + 128) | ((((s >> 8) & 0xffu) * a + 128) << 16);
+    to[1] = (((s >> 16) & 0xffu) * a + 128) | ((255 - a) << 16);
+}
+
+// A kept entry's samples (one word each, row after row, counts in words:
+// per row its first column and its count) turned into their weights in
+// place, each row padded to whole fours. Works from the last sample back,
+// since the weights of a sample lie at or after twice its place, past the
+// samples not yet read. Returns the samples written, padding counted; s has
+// room for two words of each.
+inline std::size_t weigh_kept(std::uint32_t* s, const std::uint32_t* words, int rows, unsigned alpha) {
+    std::size_t from = 0, to = 0;
+    for (int r = 0; r < rows; ++r) {
+        from += words[2 * r + 1];
+        to += static_cast<std::size_t>(padded_samples(static_cast<int>(words[2 * r + 1])));
+    }
+    const std::size_t written = to;
+    for (int r = rows - 1; r >= 0; --r) {
+        const int n = static_cast<int>(words[2 * r + 1]);
+        const int p = padded_samples(n);
+        from -= static_cast<std::size_t>(n);
+        to -= static_cast<std::size_t>(p);
+        for (int i = p - 1; i >= n; --i) weigh_sample(0, alpha, s + 2 * (to + static_cast<std::size_t>(i)));
+        for (int i = n - 1; i >= 0; --i) {
+            weigh_sample(s[from + static_cast<std::size_t>(i)], alpha, s + 2 * (to + static_cast<std::size_t>(i)));
+        }
+    }
+    return written;
 }
 
 // All ones in the lanes of the first count (0..4) pixels.
@@ -31,66 +65,47 @@ namespace ombrast::platform::loops::wasm {
     return wasm_i32x4_gt(wasm_i32x4_splat(count), wasm_i32x4_make(0, 1, 2, 3));
 }
 
-// The first count (1..3) of four source pixels blended at dst, room frame
-// pixels left in the row from dst on. With room for four, all four frame
-// pixels are read and the ones past the count written back as they were.
-template <bool full_alpha>
-[[gnu::always_inline]] inline void blend_few(Pixel* dst, const Pixel* src, int count, int room, const BlendConstants& k) {
-    const v128_t s = first_of_four(src, count);
-    if (!any_shows(wasm_v128_and(s, k.opaque_lanes))) return;
-    if (room >= 4) {
-        const v128_t d = wasm_v128_load(dst);
-        wasm_v128_store(dst, wasm_v128_bitselect(blended_low<full_alpha>(d, s, k), d, lanes_before(count)));
-        return;
-    }
-    // the frame's last pixels: as many as there are, no more
-    if (count >= 2) {
-        wasm_v128_store64_lane(dst, blended_low<full_alpha>(wasm_v128_load64_zero(dst), s, k), 0);
-    }
-    if (count != 2) {
-        const int last = count - 1;  // 0 or 2
-        const v128_t one = wasm_v128_load32_zero(src + last);
-        wasm_v128_store32_lane(dst + last, blended_low<full_alpha>(wasm_v128_load32_zero(dst + last), one, k), 0);
-    }
-}
-
-// Four source pixels s blended at dst, unless all are transparent.
-template <bool full_alpha>
-[[gnu::always_inline]] inline void blend_four(Pixel* dst, v128_t s, const BlendConstants& k) {
-    if (any_shows(wasm_v128_and(s, k.opaque_lanes))) wasm_v128_store(dst, blended_at<full_alpha>(dst, s, k));
-}
-
-// n kept samples at src blended at dst, room frame pixels left in the row:
-// eights as blend_row takes them (blend_eight), then a four, then the last
-// one to three.
-template <bool full_alpha>
-[[gnu::always_inline]] inline void blend_kept_row(Pixel* dst, const Pixel* src, int n, int room, BlendConstants& k) {
+// A row of n (1 or more) kept weights at w blended at dst, whose padded
+// length the frame's row holds: whole fours, the last of which writes the
+// frame's pixels past n back as they were.
+[[gnu::always_inline]] inline void weighted_kept_row(Pixel* dst, const std::uint16_t* w, int n, v128_t opaque_lanes) {
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        k.hold_all();
-        blend_eight<full_alpha>(dst + i, src + i, k);
-    }
-    if (i + 4 <= n) {
-        blend_four<full_alpha>(dst + i, wasm_v128_load(src + i), k);
-        i += 4;
-    }
-    if (i < n) blend_few<full_alpha>(dst + i, src + i, n - i, room - i, k);
+    for (; i + 4 < n; i += 4, w += 16) wasm_v128_store(dst + i, weighted_four_values(dst + i, w, opaque_lanes));
+    const v128_t d = wasm_v128_load(dst + i);
+    const v128_t lo = weighted_pair(wasm_v128_load(w), wasm_u16x8_extend_low_u8x16(d));
+    const v128_t hi = weighted_pair(wasm_v128_load(w + 8), wasm_u16x8_extend_high_u8x16(d));
+    const v128_t blended = wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, hi), opaque_lanes);
+    wasm_v128_store(dst + i, wasm_v128_bitselect(blended, d, lanes_before(n - i)));
+}
+
+// The same where the frame's row ends first: its n pixels and no more.
+inline void weighted_kept_row_to_edge(Pixel* dst, const std::uint16_t* w, int n, v128_t opaque_lanes) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4, w += 16) wasm_v128_store(dst + i, weighted_four_values(dst + i, w, opaque_lanes));
+    for (; i < n; ++i, w += 4) weighted_few<1>(dst + i, w);
 }
 
 // A kept entry's rows (words: per row its first column and its count, then
-// the rows' samples one after another) with the reach's top-left at x, y.
-template <bool full_alpha>
-inline void draw_kept(const Target& target, const std::uint32_t* words, int rows, int x, int y, unsigned alpha) {
+// the rows' weights one after another, each row padded to fours) with the
+// reach's top-left at x, y.
+inline void draw_kept(const Target& target, const std::uint32_t* words, int rows, int x, int y) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
-    BlendConstants k(alpha);
-    const Pixel* s = words + 2 * rows;
+    v128_t opaque_lanes = opaque();
+    const std::uint32_t* w = words + 2 * rows;
     const int last = std::min(rows, t.last_row - y);
-    for (int r = 0; r < last; s += words[2 * r + 1], ++r) {
+    for (int r = 0; r < last; w += 2 * padded_samples(static_cast<int>(words[2 * r + 1])), ++r) {
         const int px = x + static_cast<int>(words[2 * r]);
+        const int n = static_cast<int>(words[2 * r + 1]);
         const int room = t.width - px;
-        const int n = std::min(static_cast<int>(words[2 * r + 1]), room);
-        if (y + r < t.first_row || n <= 0) continue;
-        blend_kept_row<full_alpha>(row_of(t, y + r) + px, s, n, room, k);
+        if (y + r < t.first_row || n <= 0 || room <= 0) continue;
+        hold(opaque_lanes);
+        Pixel* const dst = row_of(t, y + r) + px;
+        const auto* const lanes = reinterpret_cast<const std::uint16_t*>(w);
+        if (room >= padded_samples(n)) {
+            weighted_kept_row(dst, lanes, n, opaque_lanes);
+        } else {
+            weighted_kept_row_to_edge(dst, lanes, std::min(n, room), opaque_lanes);
+        }
     }
 }
 

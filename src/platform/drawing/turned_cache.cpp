@@ -93,7 +93,11 @@ __attribute__((OMBRAST_AVX512_TARGET)) void draw_kept_avx512(const Target& targe
 
 }  // namespace
 
-TurnedCache::TurnedCache(std::size_t room) : room_(std::max<std::size_t>(room, 64)) {}
+TurnedCache::TurnedCache(std::size_t room) : room_(std::max<std::size_t>(room, 64)) {
+#if defined(__wasm_simd128__)
+    room_ *= 2;  // the browser's build keeps a sample as its weights, two words: room for as many samples
+#endif
+}
 
 void TurnedCache::prepare() {
     if (entries_.empty()) entries_.resize(entry_sets * 2);
@@ -109,6 +113,9 @@ TurnedCache::Entry* TurnedCache::set_of(const Key& key) {
                    static_cast<std::uint64_t>(key.h));
     h = mix(h, (static_cast<std::uint64_t>(key.part.x) << 48) ^ (static_cast<std::uint64_t>(key.part.y) << 32) ^
                    (static_cast<std::uint64_t>(key.part.w) << 16) ^ static_cast<std::uint64_t>(key.part.h));
+#if defined(__wasm_simd128__)
+    h = mix(h, static_cast<std::uint64_t>(key.alpha));
+#endif
     h = mix(h, 0x94d049bb133111ebull);
     return &entries_[(h % entry_sets) * 2];
 }
@@ -132,7 +139,12 @@ void TurnedCache::renew(Entry& e) {
 }
 
 void TurnedCache::keep(Entry& e, const Key& key, const Texels& src, Rect dst, int rows, int columns) {
+#if defined(__wasm_simd128__)
+    // two words a sample, each row padded to whole fours (wasm::weigh_kept)
+    const std::size_t most = static_cast<std::size_t>(rows) * (2 + 2 * (static_cast<std::size_t>(columns) + 3));
+#else
     const std::size_t most = static_cast<std::size_t>(rows) * (2 + static_cast<std::size_t>(columns));
+#endif
     if (row_room_.size() < static_cast<std::size_t>(rows)) row_room_.resize(static_cast<std::size_t>(rows));
     // Rows the sampling leaves alone stay empty, never a former entry's.
     std::fill_n(row_room_.begin(), rows, TurnedRow{});
@@ -143,7 +155,13 @@ void TurnedCache::keep(Entry& e, const Key& key, const Texels& src, Rect dst, in
         words[2 * r] = static_cast<std::uint32_t>(row_room_[static_cast<std::size_t>(r)].first);
         words[2 * r + 1] = static_cast<std::uint32_t>(row_room_[static_cast<std::size_t>(r)].n);
     }
+#if defined(__wasm_simd128__)
+    const std::size_t used = 2 * static_cast<std::size_t>(rows) +
+                             2 * wasm::weigh_kept(words + 2 * rows, words, rows, static_cast<unsigned>(key.alpha));
+    (void)samples;
+#else
     const std::size_t used = 2 * static_cast<std::size_t>(rows) + samples;
+#endif
     head_ = at + used;  // the room taken beyond what was written goes back
     e = {key, true, at, used, rows};
 }
@@ -162,11 +180,8 @@ void TurnedCache::draw(const Target& target, const Entry& e, int x, int y, unsig
     }
 #endif
 #if defined(__wasm_simd128__)
-    if (alpha >= 255) {
-        wasm::draw_kept<true>(t, words, e.rows, x, y, 255);
-    } else {
-        wasm::draw_kept<false>(t, words, e.rows, x, y, alpha);
-    }
+    wasm::draw_kept(t, words, e.rows, x, y);  // the weights hold the alpha (the key's)
+    (void)alpha;
     return;
 #endif
     const Pixel* s = words + 2 * e.rows;
@@ -201,7 +216,11 @@ void TurnedCache::blend(const Target& t, const Texels& src, std::uint64_t versio
         blend_turned(t, src, part, dst, degrees, alpha);
         return;
     }
+#if defined(__wasm_simd128__)
+    const Key key{src.pixels, version, part, dst.w, dst.h, turn, std::min(alpha, 255)};
+#else
     const Key key{src.pixels, version, part, dst.w, dst.h, turn};
+#endif
     Entry* const set = set_of(key);
     Entry* e = nullptr;
     for (int way = 0; way < 2 && e == nullptr; ++way) {

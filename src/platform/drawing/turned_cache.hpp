@@ -48,9 +48,16 @@ private:
         Rect part;
         int w = 0, h = 0;  // drawn size
         int turn = 0;      // 1..359 degrees clockwise
+#if defined(__wasm_simd128__)
+        int alpha = 255;   // the browser's build keeps weights made for the draw's alpha
+#endif
         bool operator==(const Key& o) const {
             return pixels == o.pixels && version == o.version && part.x == o.part.x && part.y == o.part.y &&
-                   part.w == o.part.w && part.h == o.part.h && w == o.w && h == o.h && turn == o.turn;
+                   part.w == o.part.w && part.h == o.part.h && w == o.w && h == o.h && turn == o.turn
+#if defined(__wasm_simd128__)
+                   && alpha == o.alpha
+#endif
+                ;
         }
     };
     struct Entry {

@@ -88,6 +88,38 @@ TEST(TurnedCache, KeptRowsEndLikeAFreshWalkAtEveryDistanceFromTheEdge) {
     EXPECT_GT(cache.hits(), cache.misses());
 }
 
+// The same rows in a frame whose rows are followed by pixels that are not
+// the frame's (a pitch wider than the width, translucent pixels there): the
+// kept rows touch none past the frame's right edge.
+TEST(TurnedCache, KeptRowsTouchNothingPastTheFramesRightEdge) {
+    Random rng(34);
+    const std::vector<Pixel> texels = random_pixels(rng, 23 * 17);
+    const Texels src{texels.data(), 23, 17};
+    constexpr int pitch = frame_w + 5;
+    TurnedCache cache;
+    for (const int degrees : {29, 200, 333}) {
+        long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        turned_reach({0, 0, 23, 17}, degrees, x0, y0, x1, y1);
+        const int reach = static_cast<int>(x1 - x0);
+        for (const int alpha : {255, 170}) {
+            for (int beyond = -6; beyond <= 6; ++beyond) {
+                std::vector<Pixel> kept = random_pixels(rng, pitch * frame_h);
+                for (int i = 0; i < pitch * frame_h; ++i) {
+                    if (i % pitch < frame_w) kept[static_cast<std::size_t>(i)] |= opaque_black;
+                }
+                std::vector<Pixel> plain = kept;
+                for (const int y : {4, 40}) {
+                    const Rect dst{frame_w - reach + beyond - static_cast<int>(x0), y, 23, 17};
+                    cache.blend({kept.data(), frame_w, frame_h, 0, frame_h, pitch}, src, 1, {0, 0, 23, 17}, dst, degrees, alpha);
+                    blend_turned_plain({plain.data(), frame_w, frame_h, 0, frame_h, pitch}, src, {0, 0, 23, 17}, dst, degrees, alpha);
+                }
+                ASSERT_EQ(kept, plain) << degrees << " degrees, alpha " << alpha << ", " << beyond << " past the edge";
+            }
+        }
+    }
+    EXPECT_GT(cache.hits(), cache.misses());
+}
+
 // New pixels under the same address come with a new version: the draw shows
 // them, not the samples kept of the old ones.
 TEST(TurnedCache, TakesNewPixelsWithANewVersion) {
