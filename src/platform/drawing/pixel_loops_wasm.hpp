@@ -55,18 +55,25 @@ struct BlendConstants {
 }
 
 // Four source pixels s over the frame pixels d_lo (the first two, widened
-// to 16 bits) and d_hi (the last two), the alpha 255. Each pixel's alpha
-// comes from its own lane by a 16-bit shuffle (two instructions, no
-// constant) and, unless full_alpha, is multiplied by the draw's and rounded.
+// to 16 bits) and d_hi (the last two), the alpha 255. At full alpha each
+// pixel's alpha comes from its own lane by a 16-bit shuffle (two
+// instructions, no constant). Otherwise the four alphas are multiplied by
+// the draw's and rounded at once, each in the low half of its pixel's 32-bit
+// lane (the high half stays 0: 0 * alpha + 128 rounds to 0), doubled into
+// both halves and spread over a pair's lanes by one 32-bit shuffle each.
 template <bool full_alpha>
 [[gnu::always_inline]] inline v128_t blended(v128_t d_lo, v128_t d_hi, v128_t s, const BlendConstants& k) {
     const v128_t s_lo = wasm_u16x8_extend_low_u8x16(s);
     const v128_t s_hi = wasm_u16x8_extend_high_u8x16(s);
-    v128_t a_lo = wasm_i16x8_shuffle(s_lo, s_lo, 3, 3, 3, 3, 7, 7, 7, 7);
-    v128_t a_hi = wasm_i16x8_shuffle(s_hi, s_hi, 3, 3, 3, 3, 7, 7, 7, 7);
-    if constexpr (!full_alpha) {
-        a_lo = div255_biased(wasm_i16x8_add(wasm_i16x8_mul(a_lo, k.draw_alpha), k.bias));
-        a_hi = div255_biased(wasm_i16x8_add(wasm_i16x8_mul(a_hi, k.draw_alpha), k.bias));
+    v128_t a_lo, a_hi;
+    if constexpr (full_alpha) {
+        a_lo = wasm_i16x8_shuffle(s_lo, s_lo, 3, 3, 3, 3, 7, 7, 7, 7);
+        a_hi = wasm_i16x8_shuffle(s_hi, s_hi, 3, 3, 3, 3, 7, 7, 7, 7);
+    } else {
+        const v128_t a = div255_biased(wasm_i16x8_add(wasm_i16x8_mul(wasm_u32x4_shr(s, 24), k.draw_alpha), k.bias));
+        const v128_t twice = wasm_v128_or(a, wasm_i32x4_shl(a, 16));
+        a_lo = wasm_i32x4_shuffle(twice, twice, 0, 0, 1, 1);
+        a_hi = wasm_i32x4_shuffle(twice, twice, 2, 2, 3, 3);
     }
     const v128_t lo = blend_pair(s_lo, d_lo, a_lo, k);
     const v128_t hi = blend_pair(s_hi, d_hi, a_hi, k);
@@ -88,6 +95,13 @@ template <bool full_alpha>
 // Whether any of the pixels' alpha bytes (held by alpha_bits) is not zero.
 [[gnu::always_inline]] inline bool any_shows(v128_t alpha_bits) { return wasm_v128_any_true(alpha_bits); }
 
+// Whether the texels and-ed together into joined were all opaque: no alpha
+// bit is missing (an and-not and one test, where comparing each lane with
+// opaque and testing all of them takes V8 five instructions).
+[[gnu::always_inline]] inline bool all_opaque(v128_t joined, const BlendConstants& k) {
+    return !wasm_v128_any_true(wasm_v128_andnot(k.opaque_lanes, joined));
+}
+
 // Eight source pixels blended over eight frame pixels (full_alpha: the
 // draw's alpha is 255): a group all transparent leaves the frame alone and
 // one all opaque at full alpha is copied, and any other is blended whole,
@@ -99,7 +113,7 @@ template <bool full_alpha>
     const v128_t a0 = wasm_v128_and(s0, k.opaque_lanes);
     const v128_t a1 = wasm_v128_and(s1, k.opaque_lanes);
     if (!any_shows(wasm_v128_or(a0, a1))) return;
-    if (full_alpha && wasm_i32x4_all_true(wasm_i32x4_eq(wasm_v128_and(a0, a1), k.opaque_lanes))) {
+    if (full_alpha && all_opaque(wasm_v128_and(s0, s1), k)) {
         wasm_v128_store(dst, s0);  // opaque texels copy exactly
         wasm_v128_store(dst + 4, s1);
         return;
@@ -109,15 +123,27 @@ template <bool full_alpha>
 }
 
 // Sixteen source pixels at the alpha 255 over sixteen frame pixels: a run of
-// them all transparent (a large keyed sprite's rows, the boss's, are long
-// such runs) is passed over on one test, half the branches on the data that
-// groups of eight take; any other is two groups of eight.
+// them all transparent or all opaque (a large keyed sprite's rows, the
+// boss's, are long such runs) is passed over or copied on one test each,
+// where groups of eight take twice the branches; any other is two groups of
+// eight.
 [[gnu::always_inline]] inline void blend_sixteen_opaque(Pixel* dst, const Pixel* src, const BlendConstants& k) {
-    const v128_t a0 = wasm_v128_and(wasm_v128_load(src), k.opaque_lanes);
-    const v128_t a1 = wasm_v128_and(wasm_v128_load(src + 4), k.opaque_lanes);
-    const v128_t a2 = wasm_v128_and(wasm_v128_load(src + 8), k.opaque_lanes);
-    const v128_t a3 = wasm_v128_and(wasm_v128_load(src + 12), k.opaque_lanes);
+    const v128_t s0 = wasm_v128_load(src);
+    const v128_t s1 = wasm_v128_load(src + 4);
+    const v128_t s2 = wasm_v128_load(src + 8);
+    const v128_t s3 = wasm_v128_load(src + 12);
+    const v128_t a0 = wasm_v128_and(s0, k.opaque_lanes);
+    const v128_t a1 = wasm_v128_and(s1, k.opaque_lanes);
+    const v128_t a2 = wasm_v128_and(s2, k.opaque_lanes);
+    const v128_t a3 = wasm_v128_and(s3, k.opaque_lanes);
     if (!any_shows(wasm_v128_or(wasm_v128_or(a0, a1), wasm_v128_or(a2, a3)))) return;
+    if (all_opaque(wasm_v128_and(wasm_v128_and(s0, s1), wasm_v128_and(s2, s3)), k)) {
+        wasm_v128_store(dst, s0);  // opaque texels copy exactly
+        wasm_v128_store(dst + 4, s1);
+        wasm_v128_store(dst + 8, s2);
+        wasm_v128_store(dst + 12, s3);
+        return;
+    }
     blend_eight<true>(dst, src, k);
     blend_eight<true>(dst + 8, src + 8, k);
 }

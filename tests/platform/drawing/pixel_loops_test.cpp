@@ -67,25 +67,37 @@ TEST(PixelLoops, RowsOfEveryLengthStayWithinTheirEnds) {
 }
 
 // Rows of a keyed sprite at full alpha that lead with a run of sixteen
-// transparent texels, one of which shows (faintly, half or wholly) at each
-// place of the run in turn; then texels transparent or opaque at random, in
-// any mix within a group. The one texel must not be passed over with the run.
-TEST(PixelLoops, KeyedRowsBlendLikeThePlainLoopWhereverTheirOneShowingTexelIs) {
+// texels all transparent (passed over whole) or all opaque (copied whole)
+// but one, which is otherwise (shows faintly, half or wholly, or lets the
+// frame show through wholly, half or faintly) at each place of the run in
+// turn; then texels transparent or opaque at random, in any mix within a
+// group. The one texel must not be passed over or copied with the run.
+TEST(PixelLoops, KeyedRowsBlendLikeThePlainLoopWhereverTheOddTexelOfTheirRunIs) {
+    struct Run {
+        Pixel alpha;                  // of all of the run's texels but one
+        std::vector<Pixel> odd_ones;  // the alphas the one takes in turn
+    };
+    const Run runs[] = {{0u, {1u, 128u, 255u}}, {255u, {0u, 128u, 254u}}};
     Random rng(2612);
-    for (int shown_at = -1; shown_at < 16; ++shown_at) {
-        for (const Pixel shown_alpha : {1u, 128u, 255u}) {
-            std::vector<Pixel> src = samples::random_pixels(rng, 16 * 3 + 5);
-            for (std::size_t i = 0; i < src.size(); ++i) {
-                const bool shows = i < 16 ? static_cast<int>(i) == shown_at : rng.random_int(1) == 1;
-                src[i] = (src[i] & 0x00ffffffu) | (shows ? (i < 16 ? shown_alpha : 255u) << 24 : 0u);
+    for (const Run& run : runs) {
+        for (int odd_at = -1; odd_at < 16; ++odd_at) {
+            for (const Pixel odd_alpha : run.odd_ones) {
+                std::vector<Pixel> src = samples::random_pixels(rng, 16 * 3 + 5);
+                for (std::size_t i = 0; i < src.size(); ++i) {
+                    const Pixel a = i >= 16                          ? (rng.random_int(1) == 1 ? 255u : 0u)
+                                    : static_cast<int>(i) == odd_at ? odd_alpha
+                                                                     : run.alpha;
+                    src[i] = (src[i] & 0x00ffffffu) | (a << 24);
+                }
+                std::vector<Pixel> vector_row = samples::random_pixels(rng, src.size());
+                for (Pixel& p : vector_row) p |= opaque_black;
+                std::vector<Pixel> plain_row = vector_row;
+                const int n = static_cast<int>(src.size());
+                blend_row(vector_row.data(), src.data(), n, 255);
+                blend_row_plain(plain_row.data(), src.data(), n, 255);
+                ASSERT_EQ(vector_row, plain_row)
+                    << "run alpha " << run.alpha << ", alpha " << odd_alpha << " at " << odd_at;
             }
-            std::vector<Pixel> vector_row = samples::random_pixels(rng, src.size());
-            for (Pixel& p : vector_row) p |= opaque_black;
-            std::vector<Pixel> plain_row = vector_row;
-            const int n = static_cast<int>(src.size());
-            blend_row(vector_row.data(), src.data(), n, 255);
-            blend_row_plain(plain_row.data(), src.data(), n, 255);
-            ASSERT_EQ(vector_row, plain_row) << "alpha " << shown_alpha << " at " << shown_at;
         }
     }
 }
