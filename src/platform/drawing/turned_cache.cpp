@@ -93,11 +93,8 @@ __attribute__((OMBRAST_AVX512_TARGET)) void draw_kept_avx512(const Target& targe
 
 }  // namespace
 
-TurnedCache::TurnedCache(std::size_t room) : room_(std::max<std::size_t>(room, 64)) {
-#if defined(__wasm_simd128__)
-    room_ *= 2;  // the browser's build keeps a sample as its weights, two words: room for as many samples
-#endif
-}
+// Room for as many samples whatever a sample takes.
+TurnedCache::TurnedCache(std::size_t room) : room_(std::max<std::size_t>(room, 64) * words_per_sample) {}
 
 void TurnedCache::prepare() {
     if (entries_.empty()) entries_.resize(entry_sets * 2);
@@ -113,9 +110,7 @@ TurnedCache::Entry* TurnedCache::set_of(const Key& key) {
                    static_cast<std::uint64_t>(key.h));
     h = mix(h, (static_cast<std::uint64_t>(key.part.x) << 48) ^ (static_cast<std::uint64_t>(key.part.y) << 32) ^
                    (static_cast<std::uint64_t>(key.part.w) << 16) ^ static_cast<std::uint64_t>(key.part.h));
-#if defined(__wasm_simd128__)
     h = mix(h, static_cast<std::uint64_t>(key.alpha));
-#endif
     h = mix(h, 0x94d049bb133111ebull);
     return &entries_[(h % entry_sets) * 2];
 }
@@ -139,12 +134,9 @@ void TurnedCache::renew(Entry& e) {
 }
 
 void TurnedCache::keep(Entry& e, const Key& key, const Texels& src, Rect dst, int rows, int columns) {
-#if defined(__wasm_simd128__)
-    // two words a sample, each row padded to whole fours (wasm::weigh_kept)
-    const std::size_t most = static_cast<std::size_t>(rows) * (2 + 2 * (static_cast<std::size_t>(columns) + 3));
-#else
-    const std::size_t most = static_cast<std::size_t>(rows) * (2 + static_cast<std::size_t>(columns));
-#endif
+    // weights: each row padded to whole fours (wasm::weigh_kept)
+    const std::size_t samples_most = static_cast<std::size_t>(columns) + (kept_as_weights ? 3 : 0);
+    const std::size_t most = static_cast<std::size_t>(rows) * (2 + words_per_sample * samples_most);
     if (row_room_.size() < static_cast<std::size_t>(rows)) row_room_.resize(static_cast<std::size_t>(rows));
     // Rows the sampling leaves alone stay empty, never a former entry's.
     std::fill_n(row_room_.begin(), rows, TurnedRow{});
@@ -212,15 +204,11 @@ void TurnedCache::blend(const Target& t, const Texels& src, std::uint64_t versio
     const long long columns = x1 - x0;
     // The frame's left edge changes the samples of the rows it cuts; a reach
     // large beside the ring would push out everything else.
-    if (x0 < 0 || rows * (columns + 2) > static_cast<long long>(room_ / 4)) {
+    if (x0 < 0 || rows * (columns + 2) * static_cast<long long>(words_per_sample) > static_cast<long long>(room_ / 4)) {
         blend_turned(t, src, part, dst, degrees, alpha);
         return;
     }
-#if defined(__wasm_simd128__)
-    const Key key{src.pixels, version, part, dst.w, dst.h, turn, std::min(alpha, 255)};
-#else
-    const Key key{src.pixels, version, part, dst.w, dst.h, turn};
-#endif
+    const Key key{src.pixels, version, part, dst.w, dst.h, turn, kept_as_weights ? std::min(alpha, 255) : 255};
     Entry* const set = set_of(key);
     Entry* e = nullptr;
     for (int way = 0; way < 2 && e == nullptr; ++way) {

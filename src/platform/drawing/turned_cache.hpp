@@ -42,22 +42,26 @@ public:
     std::uint64_t misses() const { return misses_; }
 
 private:
+    // The browser's build keeps a sample as its weights for the draw's alpha
+    // (two words, kept_rows_wasm.hpp), the others the texel, for any alpha.
+#if defined(__wasm_simd128__)
+    static constexpr bool kept_as_weights = true;
+#else
+    static constexpr bool kept_as_weights = false;
+#endif
+    static constexpr std::size_t words_per_sample = kept_as_weights ? 2 : 1;
+
     struct Key {
         const Pixel* pixels = nullptr;
         std::uint64_t version = 0;
         Rect part;
         int w = 0, h = 0;  // drawn size
         int turn = 0;      // 1..359 degrees clockwise
-#if defined(__wasm_simd128__)
-        int alpha = 255;   // the browser's build keeps weights made for the draw's alpha
-#endif
+        int alpha = 255;   // the draw's where the samples are weights made for it, else 255
         bool operator==(const Key& o) const {
             return pixels == o.pixels && version == o.version && part.x == o.part.x && part.y == o.part.y &&
-                   part.w == o.part.w && part.h == o.part.h && w == o.w && h == o.h && turn == o.turn
-#if defined(__wasm_simd128__)
-                   && alpha == o.alpha
-#endif
-                ;
+                   part.w == o.part.w && part.h == o.part.h && w == o.w && h == o.h && turn == o.turn &&
+                   alpha == o.alpha;
         }
     };
     struct Entry {
