@@ -153,6 +153,36 @@ __attribute__((OMBRAST_AVX512_TARGET)) void fill_span_avx512(const Target& t, co
 }
 #endif
 
+#if defined(__wasm_simd128__)
+// The span's rows filled four pixels a store, a cell of the frame's damage
+// (sixteen pixels, one cache line) a step; a row's last one to three pixels
+// are the last four stored again, over pixels just filled with the same
+// colour. Through the SSE2 headers each row took twice the steps and its
+// tail a pixel at a time.
+void fill_span_wasm(const Target& t, const Span& s, Pixel colour) {
+    const v128_t c = wasm_i32x4_splat(static_cast<std::int32_t>(colour));
+    const int n = s.x1 - s.x0;
+    Pixel* row = row_of(t, s.y0) + s.x0;
+    const std::ptrdiff_t pitch = pitch_of(t);
+    for (int y = s.y0; y < s.y1; ++y, row += pitch) {
+        int i = 0;
+        for (; i + 16 <= n; i += 16) {
+            wasm_v128_store(row + i, c);
+            wasm_v128_store(row + i + 4, c);
+            wasm_v128_store(row + i + 8, c);
+            wasm_v128_store(row + i + 12, c);
+        }
+        for (; i + 4 <= n; i += 4) wasm_v128_store(row + i, c);
+        if (i == n) continue;
+        if (n >= 4) {
+            wasm_v128_store(row + n - 4, c);
+        } else {
+            for (; i < n; ++i) row[i] = colour;
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 void fill_rect(const Target& target, Rect r, Pixel colour) {
@@ -164,6 +194,10 @@ void fill_rect(const Target& target, Rect r, Pixel colour) {
         fill_span_avx512(t, s, colour);
         return;
     }
+#endif
+#if defined(__wasm_simd128__)
+    fill_span_wasm(t, s, colour);
+    return;
 #endif
     for (int y = s.y0; y < s.y1; ++y) fill_row(row_of(t, y) + s.x0, s.x1 - s.x0, colour);
 }

@@ -88,15 +88,29 @@ namespace {
 #endif
 
 #if defined(__wasm_simd128__)
-// A whole spark inside the target: only its disc, every row laid out at
-// compile time.
-template <std::size_t... rows>
-[[gnu::always_inline]] inline void blend_disc_wasm(const Target& t, const std::uint16_t* lanes, int x, int y, std::index_sequence<rows...>) {
-    Pixel* const top = row_of(t, y) + x;
+// The rows of a spark's disc: six pixels, then six rows of eight, then six.
+static_assert(disc_first[1] == 2 && disc_count[1] == 6 && disc_first[8] == 2 && disc_count[8] == 6);
+static_assert(disc_first[2] == 1 && disc_count[2] == 8 && disc_first[7] == 1 && disc_count[7] == 8);
+
+// A whole spark inside the target: only its disc, the rows of eight in a
+// loop of two fours. Laid out all at compile time, V8 kept every row's
+// address on the stack and read them back (sparks took about 8 % longer).
+[[gnu::always_inline]] inline void blend_disc_wasm(const Target& t, const std::uint16_t* lanes, int x, int y) {
+    constexpr int row_lanes = disc_size * 4;
     const std::ptrdiff_t pitch = pitch_of(t);
-    (wasm::weighted_run<disc_count[rows]>(top + static_cast<std::ptrdiff_t>(rows) * pitch + disc_first[rows],
-                                          lanes + (rows * disc_size + disc_first[rows]) * 4),
-     ...);
+    Pixel* dst = row_of(t, y + 1) + x;  // the disc's first row
+    const std::uint16_t* w = lanes + row_lanes;
+    wasm::weighted_run<6>(dst + 2, w + 2 * 4);
+    v128_t opaque_lanes = wasm::opaque();
+#pragma clang loop unroll(disable)
+    for (int r = 2; r < 8; ++r) {
+        dst += pitch;
+        w += row_lanes;
+        wasm::hold(opaque_lanes);
+        wasm_v128_store(dst + 1, wasm::weighted_four_values(dst + 1, w + 1 * 4, opaque_lanes));
+        wasm_v128_store(dst + 5, wasm::weighted_four_values(dst + 5, w + 5 * 4, opaque_lanes));
+    }
+    wasm::weighted_run<6>(dst + pitch + 2, w + row_lanes + 2 * 4);
 }
 
 // The browser's loops for the run of weighted blends (compose_weighted_run):
@@ -105,7 +119,7 @@ template <std::size_t... rows>
 // build a tenth of its sparks' time.
 struct WasmLoops {
     [[gnu::always_inline]] static void disc(const Target& t, const std::uint16_t* lanes, int x, int y) {
-        blend_disc_wasm(t, lanes, x, y, std::make_index_sequence<disc_size>{});
+        blend_disc_wasm(t, lanes, x, y);
     }
     [[gnu::always_inline]] static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s, int x,
                                             int y, ShownColumns shown) {

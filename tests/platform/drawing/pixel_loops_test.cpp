@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -61,6 +62,31 @@ TEST(PixelLoops, RowsOfEveryLengthStayWithinTheirEnds) {
                 blend_row(vector_row.data() + first, src.data() + first, n, alpha);
                 blend_row_plain(plain_row.data() + first, src.data() + first, n, alpha);
                 ASSERT_EQ(vector_row, plain_row) << "alpha " << alpha << ", from " << first << ", " << n << " pixels";
+            }
+        }
+    }
+}
+
+// Boxes filled in a target whose rows are longer than its width, of every
+// width up to two cells of the frame's damage and a tail, from every column
+// of a group of four, cut by the band's rows and by the right edge: exactly
+// the box's pixels take the colour, none past a row's end or in the rows'
+// padding. (Here for the browser's build, whose drawing tests this file is
+// one of; compositor_test has a fill test natively.)
+TEST(PixelLoops, FillsOfEveryWidthChangeExactlyTheirBox) {
+    Random rng(1616);
+    constexpr int width = 48, pitch = width + 5, height = 6;
+    const Pixel colour = 0xff102030u;
+    for (int first = 0; first < 4; ++first) {
+        for (int w = 1; w <= 37; ++w) {
+            for (const int x0 : {first, width - w + first}) {  // the second cut by the right edge
+                std::vector<Pixel> frame = samples::random_pixels(rng, pitch * height);
+                std::vector<Pixel> want = frame;
+                fill_rect({frame.data(), width, height, 1, 5, pitch}, {x0, 0, w, height}, colour);
+                for (int y = 1; y < 5; ++y) {
+                    for (int x = x0; x < std::min(x0 + w, width); ++x) want[static_cast<std::size_t>(y * pitch + x)] = colour;
+                }
+                ASSERT_EQ(frame, want) << w << " pixels from " << x0;
             }
         }
     }
