@@ -209,6 +209,23 @@ inline void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
     return wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, lo), opaque());
 }
 
+// Four frame pixels at dst blended from the split weights at w (a spark's,
+// make_weights): the frame's bytes B, R in the even bytes and G, A in the odd
+// ones are blended as two sets of eight 16-bit lanes, w[0..7] and w[8..15]
+// their weights, w[16..23] and w[24..31] the 255 - a that multiply them, and
+// joined again by a shift. Nothing is widened, narrowed or shuffled: those
+// steps share the units the shifts of the division need, which were what
+// the sparks waited on. The weights give the alpha lanes 255 (or the frame's
+// own alpha where the texel is outside the disc), so no alpha is set after.
+[[gnu::always_inline]] inline void split_weighted_four(Pixel* dst, const std::uint16_t* w, v128_t low_bytes) {
+    const v128_t d = wasm_v128_load(dst);
+    const v128_t even = wasm_v128_and(d, low_bytes);
+    const v128_t odd = wasm_u16x8_shr(d, 8);
+    const v128_t b_r = div255_biased(wasm_i16x8_add(wasm_v128_load(w), wasm_i16x8_mul(even, wasm_v128_load(w + 16))));
+    const v128_t g_a = div255_biased(wasm_i16x8_add(wasm_v128_load(w + 8), wasm_i16x8_mul(odd, wasm_v128_load(w + 24))));
+    wasm_v128_store(dst, wasm_v128_or(b_r, wasm_i16x8_shl(g_a, 8)));
+}
+
 // count (1..4) frame pixels at dst blended from their weights at w.
 template <int count>
 [[gnu::always_inline]] inline void weighted_few(Pixel* dst, const std::uint16_t* w) {
@@ -222,17 +239,6 @@ template <int count>
         wasm_v128_store64_lane(dst, weighted_two_values(wasm_v128_load64_zero(dst), wasm_v128_load(w)), 0);
     } else {
         wasm_v128_store32_lane(dst, weighted_two_values(wasm_v128_load32_zero(dst), wasm_v128_load64_zero(w)), 0);
-    }
-}
-
-// A row of count pixels laid out at compile time: fours, then a two, a one.
-template <int count>
-[[gnu::always_inline]] inline void weighted_run(Pixel* dst, const std::uint16_t* w) {
-    if constexpr (count >= 4) {
-        weighted_few<4>(dst, w);
-        weighted_run<count - 4>(dst + 4, w + 16);
-    } else if constexpr (count > 0) {
-        weighted_few<count>(dst, w);
     }
 }
 

@@ -78,7 +78,13 @@ inline bool inside_disc(int x, int y) {
     return x >= disc_first[r] && x < disc_first[r] + disc_count[r];
 }
 
-
+#if defined(__wasm_simd128__)
+// The browser's build keeps a spark's weights once more, split for its loop
+// (wasm::split_weighted_four): the disc's box in groups of four texels, two
+// a row, split_lanes lanes a group, right after the rows' table.
+constexpr std::size_t split_lanes = 32;
+constexpr std::size_t split_offset = disc_size * disc_size * 4 + 2 * disc_size;  // lanes on from the texels' weights
+#endif
 
 // div255 of x - 128: the weights carry div255's 128 already.
 inline unsigned div255_biased(unsigned x) { return (x + (x >> 8)) >> 8; }

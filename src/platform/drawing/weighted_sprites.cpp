@@ -15,6 +15,39 @@ namespace ombrast::platform {
 using namespace loops;
 using namespace weighted_rows;
 
+#if defined(__wasm_simd128__)
+namespace {
+
+// A spark's weights split as wasm::split_weighted_four takes them, appended
+// after the rows' table. Texels inside the disc give the alpha lane 255
+// whatever the frame held (65280 + d * 0), as the other loops' alpha; those
+// of the box outside it are transparent and give the frame's pixel back,
+// alpha too (128 + d * 255), as the other loops leave it.
+void split_disc_weights(std::vector<std::uint16_t>& out) {
+    const std::size_t first = out.size();
+    out.resize(first + 2 * disc_side * split_lanes);
+    for (int group = 0; group < 2 * disc_side; ++group) {
+        const int row = disc_inset + group / 2;
+        std::uint16_t* g = out.data() + first + static_cast<std::size_t>(group) * split_lanes;
+        for (int k = 0; k < 4; ++k) {
+            const int column = disc_inset + 4 * (group % 2) + k;
+            const std::uint16_t* w = out.data() + header_lanes + static_cast<std::size_t>(row * disc_size + column) * 4;
+            const bool inside = inside_disc(column, row);
+            g[2 * k] = w[0];
+            g[2 * k + 1] = w[2];
+            g[8 + 2 * k] = w[1];
+            g[8 + 2 * k + 1] = inside ? 65280 : 128;
+            g[16 + 2 * k] = w[3];
+            g[16 + 2 * k + 1] = w[3];
+            g[24 + 2 * k] = w[3];
+            g[24 + 2 * k + 1] = inside ? 0 : 255;
+        }
+    }
+}
+
+}  // namespace
+#endif
+
 void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>& out) {
     const std::size_t n = static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height);
     out.assign(header_lanes + n * 4 + 2 * static_cast<std::size_t>(src.height), 0);
@@ -32,6 +65,9 @@ void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>&
         if (disc && a > 0 && !inside_disc(column, row)) disc = false;
     }
     out[0] = disc ? spark_disc : any_shape;
+#if defined(__wasm_simd128__)
+    if (disc) split_disc_weights(out);
+#endif
     if (src.width > 0xffff) return;  // too wide for the table's columns: blended whole (shown_columns_of)
     std::uint16_t* rows = out.data() + header_lanes + n * 4;
     const std::uint16_t* row = out.data() + header_lanes;
@@ -88,29 +124,20 @@ namespace {
 #endif
 
 #if defined(__wasm_simd128__)
-// The rows of a spark's disc: six pixels, then six rows of eight, then six.
-static_assert(disc_first[1] == 2 && disc_count[1] == 6 && disc_first[8] == 2 && disc_count[8] == 6);
-static_assert(disc_first[2] == 1 && disc_count[2] == 8 && disc_first[7] == 1 && disc_count[7] == 8);
-
-// A whole spark inside the target: only its disc, the rows of eight in a
-// loop of two fours. Laid out all at compile time, V8 kept every row's
-// address on the stack and read them back (sparks took about 8 % longer).
+// A whole spark inside the target: the disc's box, its weights split
+// (split_disc_weights), a row of two fours at a time in a loop. Laid out at
+// compile time, V8 kept every row's address on the stack and read them back.
 [[gnu::always_inline]] inline void blend_disc_wasm(const Target& t, const std::uint16_t* lanes, int x, int y) {
-    constexpr int row_lanes = disc_size * 4;
     const std::ptrdiff_t pitch = pitch_of(t);
-    Pixel* dst = row_of(t, y + 1) + x;  // the disc's first row
-    const std::uint16_t* w = lanes + row_lanes;
-    wasm::weighted_run<6>(dst + 2, w + 2 * 4);
-    v128_t opaque_lanes = wasm::opaque();
+    Pixel* dst = row_of(t, y + disc_inset) + x + disc_inset;
+    const std::uint16_t* w = lanes + split_offset;
+    v128_t low_bytes = wasm_i16x8_const_splat(0xff);
 #pragma clang loop unroll(disable)
-    for (int r = 2; r < 8; ++r) {
-        dst += pitch;
-        w += row_lanes;
-        wasm::hold(opaque_lanes);
-        wasm_v128_store(dst + 1, wasm::weighted_four_values(dst + 1, w + 1 * 4, opaque_lanes));
-        wasm_v128_store(dst + 5, wasm::weighted_four_values(dst + 5, w + 5 * 4, opaque_lanes));
+    for (int r = 0; r < disc_side; ++r, dst += pitch, w += 2 * split_lanes) {
+        wasm::hold(low_bytes);
+        wasm::split_weighted_four(dst, w, low_bytes);
+        wasm::split_weighted_four(dst + 4, w + split_lanes, low_bytes);
     }
-    wasm::weighted_run<6>(dst + pitch + 2, w + row_lanes + 2 * 4);
 }
 
 // The browser's loops for the run of weighted blends (compose_weighted_run):
