@@ -213,17 +213,28 @@ inline void blend_row(Pixel* dst, const Pixel* src, int n, unsigned alpha) {
 // make_weights): the frame's bytes B, R in the even bytes and G, A in the odd
 // ones are blended as two sets of eight 16-bit lanes, w[0..7] and w[8..15]
 // their weights, w[16..23] and w[24..31] the 255 - a that multiply them, and
-// joined again by a shift. Nothing is widened, narrowed or shuffled: those
-// steps share the units the shifts of the division need, which were what
-// the sparks waited on. The weights give the alpha lanes 255 (or the frame's
-// own alpha where the texel is outside the disc), so no alpha is set after.
+// joined again (G, A never leave the high bytes). Nothing is widened,
+// narrowed or shuffled: those steps share the units the shifts of the
+// division need, which were what the sparks waited on. The weights give the
+// alpha lanes 255 (or the frame's own alpha where the texel is outside the
+// disc), so no alpha is set after.
 [[gnu::always_inline]] inline void split_weighted_four(Pixel* dst, const std::uint16_t* w, v128_t low_bytes) {
     const v128_t d = wasm_v128_load(dst);
     const v128_t even = wasm_v128_and(d, low_bytes);
     const v128_t odd = wasm_u16x8_shr(d, 8);
     const v128_t b_r = div255_biased(wasm_i16x8_add(wasm_v128_load(w), wasm_i16x8_mul(even, wasm_v128_load(w + 16))));
-    const v128_t g_a = div255_biased(wasm_i16x8_add(wasm_v128_load(w + 8), wasm_i16x8_mul(odd, wasm_v128_load(w + 24))));
-    wasm_v128_store(dst, wasm_v128_or(b_r, wasm_i16x8_shl(g_a, 8)));
+    const v128_t t = wasm_i16x8_add(wasm_v128_load(w + 8), wasm_i16x8_mul(odd, wasm_v128_load(w + 24)));
+    // div255_biased's last shift and the shift back up: the high bytes kept
+    const v128_t g_a_high = wasm_v128_andnot(wasm_i16x8_add(t, wasm_u16x8_shr(t, 8)), low_bytes);
+    wasm_v128_store(dst, wasm_v128_or(b_r, g_a_high));
+}
+
+// 0x00ff in every 16-bit lane, read from memory: Chromium's V8 sees through
+// hold() and builds a constant again at every use in a loop (three
+// instructions each), which it cannot do with a value it has to load.
+[[gnu::always_inline]] inline v128_t low_bytes_loaded() {
+    alignas(16) static const volatile v128_t low_bytes = wasm_i16x8_const_splat(0xff);
+    return low_bytes;
 }
 
 // count (1..4) frame pixels at dst blended from their weights at w.

@@ -131,10 +131,9 @@ namespace {
     const std::ptrdiff_t pitch = pitch_of(t);
     Pixel* dst = row_of(t, y + disc_inset) + x + disc_inset;
     const std::uint16_t* w = lanes + split_offset;
-    v128_t low_bytes = wasm_i16x8_const_splat(0xff);
+    const v128_t low_bytes = wasm::low_bytes_loaded();
 #pragma clang loop unroll(disable)
     for (int r = 0; r < disc_side; ++r, dst += pitch, w += 2 * split_lanes) {
-        wasm::hold(low_bytes);
         wasm::split_weighted_four(dst, w, low_bytes);
         wasm::split_weighted_four(dst + 4, w + split_lanes, low_bytes);
     }
