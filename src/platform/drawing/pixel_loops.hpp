@@ -68,30 +68,10 @@ inline bool valid_part(const Texels& src, const Rect& part) {
     return src.pixels != nullptr && part_within(part, src.width, src.height);
 }
 
-// The frame's rows lie a page and a cache line apart, and the processor's own
-// prefetching does not follow a draw from one row down to the next: the loops
-// over the rows of a large sprite or a kept turn ask for the row this far
-// below the one they blend (two is best at waves 10 to 300; a spark's rows
-// are too few).
-inline constexpr int rows_ahead = 2;
-
-// Asks for the cache lines of n frame pixels from p, to be written.
-inline void prefetch_pixels(const Pixel* p, int n) {
-    if (n <= 0) return;
-    constexpr std::uintptr_t line = 64;
-    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(p + n - 1) & ~(line - 1);
-    for (std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) & ~(line - 1); a <= last; a += line) {
-        __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
-    }
-}
-
-// The same for every row of the box of w x h pixels at x, y when it lies
-// wholly in the target; a box cut by the target is left to come as it comes.
-inline void prefetch_box(const Target& t, long long x, long long y, int w, int h) {
-    if (w <= 0 || h <= 0 || x < 0 || y < t.first_row || x + w > t.width || y + h > t.last_row) return;
-    const Pixel* row = row_of(t, static_cast<int>(y)) + x;
-    for (int r = 0; r < h; ++r, row += pitch_of(t)) prefetch_pixels(row, w);
-}
+// The loops ask memory for nothing ahead. Asking for the frame lines of the
+// rows below, or of the draws to come, once measured with the asks really
+// made, composed waves and rings 40-55 % slower: the processor's own fetches
+// of the frame's lines set the pace, and the asks only crowd them.
 
 inline const Pixel* texel_row(const Texels& src, int y) { return src.pixels + static_cast<std::ptrdiff_t>(y) * src.width; }
 

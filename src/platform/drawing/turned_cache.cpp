@@ -41,11 +41,6 @@ __attribute__((target("avx2"))) void blend_kept_row_avx2(Pixel* dst, const Pixel
 }
 #endif
 
-// The frame pixels row r of a kept entry drawn at x, y will blend.
-void prefetch_kept_row(const Target& t, const std::uint32_t* words, int r, int x, int y) {
-    prefetch_box(t, static_cast<long long>(x) + words[2 * r], static_cast<long long>(y) + r, static_cast<int>(words[2 * r + 1]), 1);
-}
-
 // m kept samples blended at dst, room pixels left in the frame's row.
 void blend_kept_row(Pixel* dst, const Pixel* s, int m, int room, unsigned alpha) {
 #if defined(OMBRAST_AVX2_LOOPS)
@@ -75,7 +70,6 @@ __attribute__((OMBRAST_AVX512_TARGET)) void draw_kept_avx512(const Target& targe
     const Pixel* s = words + 2 * rows;
     const int last = std::min(rows, t.last_row - y);
     for (int r = 0; r < last; s += words[2 * r + 1], ++r) {
-        if (r + rows_ahead < rows) prefetch_kept_row(t, words, r + rows_ahead, x, y);
         const int px = x + static_cast<int>(words[2 * r]);
         const int m = std::min(static_cast<int>(words[2 * r + 1]), t.width - px);
         if (y + r < t.first_row || m <= 0) continue;
@@ -178,7 +172,6 @@ void TurnedCache::draw(const Target& target, const Entry& e, int x, int y, unsig
 #endif
     const Pixel* s = words + 2 * e.rows;
     for (int r = 0; r < e.rows; ++r) {
-        if (r + rows_ahead < e.rows) prefetch_kept_row(t, words, r + rows_ahead, x, y);
         const int first = static_cast<int>(words[2 * r]);
         const int n = static_cast<int>(words[2 * r + 1]);
         const int py = y + r;

@@ -71,7 +71,7 @@ constexpr bool disc_within_its_box() {
     }
     return true;
 }
-static_assert(disc_within_its_box(), "the look-ahead asks only for the disc's box");
+static_assert(disc_within_its_box(), "the disc loops draw only the disc's box");
 
 inline bool inside_disc(int x, int y) {
     const auto r = static_cast<std::size_t>(y);
@@ -180,7 +180,6 @@ __attribute__((target("avx2"))) void blend_weighted_avx2(const Target& target, c
                                             6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i by_257 = _mm256_set1_epi16(257);
     for (int py = s.y0; py < s.y1; ++py) {
-        if (fixed_width == 0 && py + rows_ahead < s.y1) prefetch_pixels(row_of(t, py + rows_ahead) + s.x0, s.x1 - s.x0);
         int lo = s.x0, hi = s.x1;
         if (fixed_width == 0 && !shown_in_row(shown, s, x, y, py, lo, hi)) continue;
         const int n = fixed_width > 0 ? fixed_width : hi - lo;
@@ -279,7 +278,6 @@ __attribute__((OMBRAST_AVX512_TARGET, noinline)) inline void blend_weighted_avx5
                                                                   int width, const Span& s, int x, int y, ShownColumns shown) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
     for (int py = s.y0; py < s.y1; ++py) {
-        if (py + rows_ahead < s.y1) prefetch_pixels(row_of(t, py + rows_ahead) + s.x0, s.x1 - s.x0);
         int lo = s.x0, hi = s.x1;
         if (!shown_in_row(shown, s, x, y, py, lo, hi)) continue;
         const int n = hi - lo;

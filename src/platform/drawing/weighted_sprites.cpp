@@ -174,26 +174,6 @@ struct WasmLoops {
 }
 #endif
 
-// A run of sparks comes in no spatial order, each one's rows far from the
-// last one's, so blend_weighted_at asks memory for every cache line of the
-// rows of the draw this many ahead of the one it blends. In a busy minute the
-// game's frame with ten rings a frame took 9 % less and wave 300 3-5 % (half
-// that with each row's first line alone); in a quiet one nothing changed.
-// One ahead is as good, four too many. Only draws wholly in the target and
-// no taller than a shot are asked for.
-constexpr std::size_t draws_ahead = 2;
-constexpr int prefetched_height = 16;
-
-// The part of a draw's box the sprite may change: a spark's disc, or all of it.
-Rect changed_part(bool disc, int w, int h) {
-    return disc ? Rect{disc_inset, disc_inset, disc_side, disc_side} : Rect{0, 0, w, h};
-}
-
-void prefetch_draw(const Target& t, Point at, const Rect& part) {
-    if (part.h > prefetched_height) return;
-    prefetch_box(t, static_cast<long long>(at.x) + part.x, static_cast<long long>(at.y) + part.y, part.w, part.h);
-}
-
 // The rows of the SSE2 (or plain) loops; a spark's whole box.
 struct RowLoops {
     static void span(const Target& t, const std::uint16_t* lanes, int stride, const Span& s, int x, int y,
@@ -273,23 +253,16 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
     if (weights == nullptr || width <= 0 || height <= 0) return;
     const std::uint16_t* const lanes = weights + header_lanes;
     const bool disc = weights[0] == spark_disc;
-    const Rect changed = changed_part(disc, width, height);
     const ShownColumns shown = shown_columns_of(weights, width, height, {0, 0, width, height});
 #if defined(OMBRAST_AVX512_LOOPS)
     if (has_avx512()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
-            blend_one_avx512(t, lanes, disc, width, width, height, at[i].x, at[i].y, shown);
-        }
+        for (std::size_t i = 0; i < count; ++i) blend_one_avx512(t, lanes, disc, width, width, height, at[i].x, at[i].y, shown);
         return;
     }
 #endif
 #if defined(OMBRAST_AVX2_LOOPS)
     if (has_avx2()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
-            blend_one_avx2(t, lanes, disc, width, width, height, at[i].x, at[i].y, shown);
-        }
+        for (std::size_t i = 0; i < count; ++i) blend_one_avx2(t, lanes, disc, width, width, height, at[i].x, at[i].y, shown);
         return;
     }
 #endif
@@ -297,10 +270,7 @@ void blend_weighted_at(const Target& t, const std::uint16_t* weights, int width,
     for (std::size_t i = 0; i < count; ++i) blend_one_wasm(t, lanes, disc, width, width, height, at[i].x, at[i].y, shown);
     return;
 #endif
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + draws_ahead < count) prefetch_draw(t, at[i + draws_ahead], changed);
-        blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y, shown);
-    }
+    for (std::size_t i = 0; i < count; ++i) blend_one_rows(t, lanes, width, width, height, at[i].x, at[i].y, shown);
 }
 
 namespace {
@@ -319,22 +289,12 @@ namespace {
 //   where its part begins, lanes at the part's first texel).
 // Each instance is flattened into a function of its processor's target, so
 // that its loops are inlined there: GCC inlines a target's functions only
-// into functions of that target, never into a template of none. Each draw
-// asks for the frame lines of the one commands_ahead on, whose first line a
-// spark otherwise waits for.
+// into functions of that target, never into a template of none.
 template <class Loops>
 inline std::size_t compose_weighted_run(const Target& target, const DrawCommand* c, std::size_t n) {
     const Target t = target;  // a copy, which the frame's stores cannot alias
     std::size_t i = 0;
     for (; i < n && weighted_blend(c[i]); ++i) {
-#if !defined(__wasm__)  // wasm asks memory for nothing ahead, and working it out made its sparks a fifth slower
-        constexpr std::size_t commands_ahead = 2;
-        if (i + commands_ahead < n && weighted_blend(c[i + commands_ahead])) {
-            const DrawCommand& next = c[i + commands_ahead];
-            const bool whole = next.part.w == next.src.width && next.part.h == next.src.height;
-            prefetch_draw(t, {next.dst.x, next.dst.y}, changed_part(whole && next.weights[0] == spark_disc, next.part.w, next.part.h));
-        }
-#endif
         const DrawCommand& d = c[i];
         // A whole spark inside the target, nine in ten of the run: its disc,
         // without the cutting and checking below (a fifth of its instructions).
