@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -123,10 +124,35 @@ double wake_late_ms(Scene& scene) {
     return 0;
 }
 
+// The moments the X server reported the window's pictures copied (ns),
+// since the last call; false where the window does not know them.
+bool take_shown_ns(Scene& scene, std::vector<std::int64_t>& out) {
+#ifndef __EMSCRIPTEN__
+    if (auto* display = dynamic_cast<platform::sdl::WindowDisplay*>(scene.screen->internals().display.get())) {
+        return display->take_shown_ns(out);
+    }
+#endif
+    return false;
+}
+
+// The intervals between pictures on the screen, as the server reported them
+// copied: a copy that waits or runs long shows here, whichever core ran it.
+void report_shown(benchmark::State& state, const std::vector<std::int64_t>& shown) {
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < shown.size(); ++i) intervals.push_back(static_cast<double>(shown[i] - shown[i - 1]) / 1e6);
+    state.counters["shown_p99_ms"] = percentile(intervals, 0.99);
+    state.counters["shown_max_ms"] = percentile(intervals, 1.0);
+    state.counters["shown_over_18ms"] = static_cast<double>(
+        std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 18.0; }));
+    state.counters["shown"] = static_cast<double>(shown.size());
+}
+
 // paused: the scene's game is paused first (the frozen picture under its veil).
 // woken_late counts the intervals over 18 ms whose frame woke from its sleep
 // more than a millisecond after its deadline: the machine's wake-up, which
-// bare_schedule shows alone, rather than the frame's own work.
+// bare_schedule shows alone, rather than the frame's own work. Where the
+// window's pictures go through images of its own, the shown_ counters are
+// the same figures for the moments the server finished each copy.
 void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paused) {
     Scene scene = window_scene(state, setup);
     if (!scene.game) return;
@@ -136,10 +162,16 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
     std::vector<double> intervals;
     intervals.reserve(static_cast<std::size_t>(frames));
     int woken_late = 0;
+    std::vector<std::int64_t> shown;
+    shown.reserve(static_cast<std::size_t>(frames) + 16);
+    bool knows_shown = false;
     for (auto _ : state) {
         intervals.clear();
         woken_late = 0;
         scene.step();  // the first paced frame starts the schedule
+        shown.clear();
+        knows_shown = take_shown_ns(scene, shown);
+        shown.clear();
         const double cpu_before = cpu_seconds();
         const Clock::time_point start = Clock::now();
         Clock::time_point last = start;
@@ -153,9 +185,14 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
         const double wall = ms_between(start, last) / 1000.0;
         state.counters["cpu_pct"] = 100.0 * (cpu_seconds() - cpu_before) / wall;
         state.counters["fps"] = static_cast<double>(frames) / wall;
+        if (knows_shown) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last copy reported
+            take_shown_ns(scene, shown);
+        }
     }
     report_intervals(state, intervals);
     state.counters["woken_late"] = woken_late;
+    if (knows_shown) report_shown(state, shown);
 }
 
 // The machine's own floor: the same 60 Hz schedule with nothing in it but an

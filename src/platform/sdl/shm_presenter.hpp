@@ -5,10 +5,19 @@
 // present only asks for the copy, and an image is written again only once
 // the server has said it copied it, so the server copies one picture while
 // the game makes the next.
+//
+// The requests go out from a thread of the presenter's own, at the frame's
+// deadline: the server, woken by them, may take the core of whoever wrote
+// to it for its copy, and that is then this thread, not the game's. Only
+// that thread touches the connection while a copy is asked for or under
+// way; it notes when each copy was reported done, the moment the picture
+// is on the screen.
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ombrast::platform::sdl {
 
@@ -37,8 +46,14 @@ public:
     // on failure.
     bool next_image(int w, int h, Image& image);
     // Asks the server to copy these rectangles of the image from next_image
-    // into the window; false on failure.
-    bool send(const SDL_Rect* rects, int count);
+    // into the window once the monotonic clock reads at_ns (0: now); false
+    // on failure.
+    bool send(const SDL_Rect* rects, int count, std::int64_t at_ns = 0);
+    // Moves into out the monotonic times (ns) at which the server reported
+    // copies done since the last call, oldest first; at most the last
+    // shown_kept of them are kept.
+    void take_shown_ns(std::vector<std::int64_t>& out);
+    static constexpr std::size_t shown_kept = 8192;
 
 private:
     struct Impl;

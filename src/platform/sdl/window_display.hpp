@@ -63,8 +63,18 @@ public:
     // (nanoseconds; 0 when it was not paced or the schedule started afresh).
     std::int64_t last_wake_late_ns() const { return wake_late_ns_; }
 
+    // For benchmarks: moves into out the monotonic times (ns) at which the
+    // X server reported each picture of ours copied into the window, the
+    // moments the player sees them; false where the pictures do not go
+    // through images of our own.
+    bool take_shown_ns(std::vector<std::int64_t>& out);
+
 private:
     void pace();
+    // The deadline of the frame about to be paced (monotonic ns; 0: none,
+    // the frame goes at once), counted as scheduled.
+    std::int64_t next_deadline();
+    void wait_for_deadline(std::int64_t deadline);
     // changed: the cells that differ from the frame presented last; null: any.
     void present(const Pixel* frame, int pitch, const CellRows* changed);
     bool present_on_surface(const Pixel* frame, int pitch, const CellRows* changed);

@@ -2,7 +2,8 @@
 // after a whole frame, after frames told only what changed (the two shared
 // images taking turns) and after the window lost its picture, every pixel
 // is what one whole scale of the frame gives, with black bars and, in full
-// screen, the arena's grey edge around it.
+// screen, the arena's grey edge around it. Paced pictures reach the
+// window in order, each reported once, never before its frame's deadline.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -242,6 +245,53 @@ TEST(WindowPresent, EveryPixelShownIsTheWholeScaleOfTheFrame) {
         EXPECT_EQ(count_wrong(read_window(x, window, w, h), expected_window(frame, w, h, !windowed)), 0) << "lost";
     }
     XCloseDisplay(x);
+}
+
+std::int64_t monotonic_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Frame k of a 60 Hz schedule started at the first show is due k / 60 s
+// after it: its picture must not be on the window sooner, whenever the
+// server copies it. Frames without changes send nothing and report nothing.
+TEST(WindowPresent, PacedPicturesAreShownInOrderNoSoonerThanTheirDeadlines) {
+    OwnXServer server;
+    if (server.name().empty()) GTEST_SKIP() << "no Xvfb";
+    SessionHold session;
+    std::string error;
+    ASSERT_TRUE(start_sdl(session, error)) << error;
+    WindowDisplay display;
+    ASSERT_TRUE(open_window(display, true, error)) << error;
+    std::vector<std::int64_t> shown;
+    if (!display.take_shown_ns(shown)) GTEST_SKIP() << "no images shared with the server";
+    shown.clear();
+    display.set_frame_rate(60);
+    std::vector<Pixel> frame = busy_frame();
+    const std::int64_t before = monotonic_ns();
+    display.show(frame.data(), frame_pitch);  // frame 0 starts the schedule
+    constexpr int frames = 6;
+    for (int k = 1; k < frames; ++k) {
+        CellRows changed{};
+        change_cell(frame, changed, k, k, 0xff000000u | static_cast<Pixel>(k * 0x203040));
+        display.show_changed(frame.data(), frame_pitch, changed);
+        display.show_changed(frame.data(), frame_pitch, CellRows{});  // a still frame between
+    }
+    display.set_frame_rate(0);
+    display.show_changed(frame.data(), frame_pitch, CellRows{});
+    display.show_changed(frame.data(), frame_pitch, CellRows{});  // both images' copies reported
+    ASSERT_TRUE(display.take_shown_ns(shown));
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(frames));
+    for (int k = 0; k < frames; ++k) {
+        SCOPED_TRACE(k);
+        // picture k is frame 2k - 1 of the schedule (a still frame follows each)
+        const std::int64_t due = k == 0 ? before : before + static_cast<std::int64_t>(2 * k - 1) * 1'000'000'000 / 60;
+        EXPECT_GE(shown[static_cast<std::size_t>(k)], due);
+        if (k > 0) {
+            EXPECT_GT(shown[static_cast<std::size_t>(k)], shown[static_cast<std::size_t>(k - 1)]);
+        }
+    }
 }
 
 }  // namespace
