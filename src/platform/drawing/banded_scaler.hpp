@@ -27,6 +27,8 @@ public:
     int width() const { return scalers_[0].width(); }
     int height() const { return scalers_[0].height(); }
     void scale(const Pixel* source, int pitch, Pixel* dst, int dst_pitch);
+    // As FrameScaler's: the picture's pixels that read part of the frame.
+    Rect reach(const Rect& part) const { return scalers_[0].reach(part); }
     // Each part as FrameScaler::scale_part; reached gets where each part's
     // pixels were written (empty ones left out), in the parts' order.
     void scale_parts(const Pixel* source, int pitch, Pixel* dst, int dst_pitch, const std::vector<Rect>& parts,

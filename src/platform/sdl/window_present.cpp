@@ -103,8 +103,9 @@ bool WindowDisplay::present_on_shared_image(const Pixel* frame, int pitch, const
 
 // The image drawn two frames ago is brought up to this frame: the frame's
 // changes since then scaled into it, or all of it when they are unknown.
-// The window shows the frame before, so only this frame's changes (and
-// more) need sending, unless the window lost its picture: sent_ holds them.
+// The window shows the frame before, so only what this frame's changes
+// reach is sent (the server's copy is the larger part of a present),
+// unless the window lost its picture: sent_ holds it.
 bool WindowDisplay::draw_shared_image(const Pixel* frame, int pitch, const CellRows* changed) {
     for (SharedPicture& p : shared_) {
         if (changed == nullptr) {
@@ -142,7 +143,11 @@ bool WindowDisplay::draw_shared_image(const Pixel* frame, int pitch, const CellR
     } else {
         changed_areas(p.changed, parts_);
         scaler_->scale_parts(frame, pitch, to, surface_pitch, parts_, reached_);
-        for (const Rect& r : reached_) sent_.push_back({picture_.x + r.x, picture_.y + r.y, r.w, r.h});
+        changed_areas(*changed, parts_);  // not null here: unknown changes make all_changed
+        for (const Rect& part : parts_) {
+            const Rect r = scaler_->reach(part);
+            if (r.w > 0 && r.h > 0) sent_.push_back({picture_.x + r.x, picture_.y + r.y, r.w, r.h});
+        }
     }
     if (!p.known || picture_lost_) {
         sent_.clear();
