@@ -104,18 +104,18 @@ int note_attach_error(::Display*, XErrorEvent*) {
 // 6 144 cells, of which the changed areas are made.
 constexpr std::size_t order_room = 8192;
 
+std::int64_t monotonic_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 // A connection through a socket on this machine: ":0", "unix:0".
 bool local_display(const char* name) {
     return name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
 }
 
 }  // namespace
-
-std::int64_t monotonic_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 // The server reports each image's copy once, after the last of its requests.
 void ShmPresenter::Impl::await_completion(const Shared& s) {
