@@ -12,12 +12,8 @@
 #include <time.h>
 
 #include <array>
-#include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace ombrast::platform::sdl {
 
@@ -26,14 +22,7 @@ struct ShmPresenter::Impl {
         XShmSegmentInfo info{};
         XImage* image = nullptr;
         SDL_Surface* surface = nullptr;
-        bool copying = false;  // a copy asked for and not yet reported done (guarded by mutex)
-    };
-    // A copy for the sending thread: rectangles of one image, not before at_ns.
-    struct Order {
-        bool pending = false;
-        int index = 0;
-        std::int64_t at_ns = 0;
-        std::vector<SDL_Rect> rects;
+        bool copying = false;  // a copy asked for and not yet reported done
     };
     ::Display* display = nullptr;  // our own connection: its completion events are ours alone
     ::Window window = 0;
@@ -45,28 +34,9 @@ struct ShmPresenter::Impl {
     int next = 0;
     int current = -1;  // the image handed out last
     std::array<Shared, image_count> images{};
-
-    // The sending thread and what it shares with the game's: the connection
-    // is the sender's while an order is pending or an image is copying, the
-    // game's otherwise.
-    std::mutex mutex;
-    std::condition_variable ordered;  // an order or the stop for the sender
-    std::condition_variable copied;   // an order taken or a copy done, for the game
-    Order order;
-    bool stop = false;
     std::vector<std::int64_t> shown_ns;  // capacity shown_kept, never grown
-    std::thread sender;
 
     ~Impl() {
-        if (sender.joinable()) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                copied.wait(lock, [&] { return idle(); });
-                stop = true;
-            }
-            ordered.notify_one();
-            sender.join();
-        }
         release();
         if (gc != nullptr) XFreeGC(display, gc);
         if (display != nullptr) XCloseDisplay(display);
@@ -74,20 +44,7 @@ struct ShmPresenter::Impl {
     bool make(int width, int height);
     void touch();
     void release();
-    // No order pending, no copy under way: the connection is the game's (mutex held).
-    bool idle() const {
-        if (order.pending) return false;
-        for (const Shared& s : images) {
-            if (s.copying) return false;
-        }
-        return true;
-    }
-    void wait_until_idle() {
-        std::unique_lock<std::mutex> lock(mutex);
-        copied.wait(lock, [&] { return idle(); });
-    }
-    void send_orders();
-    void await_completion(const Shared& s);
+    void wait_for(Shared& s);
 };
 
 namespace {
@@ -99,10 +56,6 @@ int note_attach_error(::Display*, XErrorEvent*) {
     attach_failed = true;
     return 0;
 }
-
-// Rectangles an order holds without allocating: more than the frame's
-// 6 144 cells, of which the changed areas are made.
-constexpr std::size_t order_room = 8192;
 
 std::int64_t monotonic_ns() {
     timespec t{};
@@ -117,53 +70,15 @@ bool local_display(const char* name) {
 
 }  // namespace
 
-// The server reports each image's copy once, after the last of its requests.
-void ShmPresenter::Impl::await_completion(const Shared& s) {
-    for (;;) {
+void ShmPresenter::Impl::wait_for(Shared& s) {
+    while (s.copying) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type != completion) continue;
-        if (reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == s.info.shmseg) return;
-    }
-}
-
-// The sending thread: each order sent at its time, then its copy awaited;
-// the next order is taken in the same hold of the mutex that marks the copy
-// done, so an image's order is always taken before the game can wait for it.
-void ShmPresenter::Impl::send_orders() {
-    std::vector<SDL_Rect> rects;
-    rects.reserve(order.rects.capacity());
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        ordered.wait(lock, [&] { return stop || order.pending; });
-        if (!order.pending) return;
-        rects.swap(order.rects);
-        order.rects.clear();
-        const int index = order.index;
-        const std::int64_t at = order.at_ns;
-        order.pending = false;
-        Shared& s = images[static_cast<std::size_t>(index)];
-        lock.unlock();
-        copied.notify_all();
-        if (at > 0) {
-            const timespec t{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-            }
+        const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+        for (Shared& other : images) {
+            if (other.image != nullptr && done.shmseg == other.info.shmseg) other.copying = false;
         }
-        const int count = static_cast<int>(rects.size());
-        for (int i = 0; i < count; ++i) {
-            const SDL_Rect& r = rects[static_cast<std::size_t>(i)];
-            // Only the last copy reports: the server copies them in order.
-            XShmPutImage(display, window, gc, s.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
-                         static_cast<unsigned>(r.h), i + 1 == count ? True : False);
-        }
-        XFlush(display);
-        await_completion(s);
-        const std::int64_t done = monotonic_ns();
-        lock.lock();
-        s.copying = false;
-        if (shown_ns.size() < shown_ns.capacity()) shown_ns.push_back(done);
-        copied.notify_all();
     }
 }
 
@@ -259,16 +174,11 @@ std::unique_ptr<ShmPresenter> ShmPresenter::open(SDL_Window* window) {
     impl->gc = XCreateGC(impl->display, impl->window, 0, nullptr);
     if (impl->gc == nullptr) return nullptr;
     impl->shown_ns.reserve(shown_kept);
-    // Room for every cell of the frame as its own rectangle, so orders never allocate.
-    impl->order.rects.reserve(order_room);
-    Impl* sending = impl.get();
-    impl->sender = std::thread([sending] { sending->send_orders(); });
     return std::unique_ptr<ShmPresenter>(new ShmPresenter(std::move(impl)));
 }
 
 bool ShmPresenter::prepare(int w, int h) {
     Impl& m = *impl_;
-    m.wait_until_idle();
     if (w <= 0 || h <= 0 || !m.make(w, h)) {
         m.release();
         return false;
@@ -286,7 +196,6 @@ bool ShmPresenter::next_image(int w, int h, Image& image) {
     Impl& m = *impl_;
     bool fresh = false;
     if (w != m.w || h != m.h) {
-        m.wait_until_idle();
         if (!m.make(w, h)) {
             m.release();
             return false;
@@ -295,36 +204,33 @@ bool ShmPresenter::next_image(int w, int h, Image& image) {
         m.next = 0;
     }
     Impl::Shared& s = m.images[static_cast<std::size_t>(m.next)];
-    {
-        std::unique_lock<std::mutex> lock(m.mutex);
-        m.copied.wait(lock, [&] { return !s.copying; });
-    }
+    m.wait_for(s);
     image = {s.surface, m.next, fresh};
     m.current = m.next;
     m.next = (m.next + 1) % image_count;
     return true;
 }
 
-bool ShmPresenter::send(const SDL_Rect* rects, int count, std::int64_t at_ns) {
+bool ShmPresenter::send(const SDL_Rect* rects, int count) {
     Impl& m = *impl_;
     if (m.current < 0 || m.w == 0) return false;
     if (count <= 0) return true;
-    {
-        std::unique_lock<std::mutex> lock(m.mutex);
-        m.copied.wait(lock, [&] { return !m.order.pending; });
-        m.order.rects.assign(rects, rects + count);
-        m.order.index = m.current;
-        m.order.at_ns = at_ns;
-        m.order.pending = true;
-        m.images[static_cast<std::size_t>(m.current)].copying = true;
+    Impl::Shared& s = m.images[static_cast<std::size_t>(m.current)];
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect& r = rects[i];
+        // Only the last copy reports: the server copies them in order.
+        XShmPutImage(m.display, m.window, m.gc, s.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                     static_cast<unsigned>(r.h), i + 1 == count ? True : False);
     }
-    m.ordered.notify_one();
+    s.copying = true;
+    XFlush(m.display);
+    m.wait_for(s);
+    if (m.shown_ns.size() < m.shown_ns.capacity()) m.shown_ns.push_back(monotonic_ns());
     return true;
 }
 
 void ShmPresenter::take_shown_ns(std::vector<std::int64_t>& out) {
     Impl& m = *impl_;
-    std::unique_lock<std::mutex> lock(m.mutex);
     out.insert(out.end(), m.shown_ns.begin(), m.shown_ns.end());
     m.shown_ns.clear();
 }

@@ -1,17 +1,16 @@
 #pragma once
 // The window's picture handed to a local X server through two shared-memory
-// images of our own. SDL's window surface waits after every update until
-// the server has copied it (at 4K some milliseconds of every frame); here a
-// present only asks for the copy, and an image is written again only once
-// the server has said it copied it, so the server copies one picture while
-// the game makes the next.
+// images of our own: only the changed rectangles are copied, with no
+// conversion (the images are in the window's own layout), and an image is
+// written again only once the server has said it copied it.
 //
-// The requests go out from a thread of the presenter's own, at the frame's
-// deadline: the server, woken by them, may take the core of whoever wrote
-// to it for its copy, and that is then this thread, not the game's. Only
-// that thread touches the connection while a copy is asked for or under
-// way; it notes when each copy was reported done, the moment the picture
-// is on the screen.
+// A present sends at the frame's deadline and then sleeps until the server
+// reports the copy done. The request wakes the server onto its writer's
+// core, on the understanding that the writer sleeps next. A writer that went
+// on making its next frame instead left the server waiting for a core, or
+// lost its own core to the copy, and the pictures came unevenly. Sleeping
+// there, the copy runs at once and every frame pays the same. The moment of
+// each report is kept: the moment the picture is in the window.
 
 #include <SDL.h>
 
@@ -45,10 +44,10 @@ public:
     // black, when the size changes), once the server is done with it; false
     // on failure.
     bool next_image(int w, int h, Image& image);
-    // Asks the server to copy these rectangles of the image from next_image
-    // into the window once the monotonic clock reads at_ns (0: now); false
-    // on failure.
-    bool send(const SDL_Rect* rects, int count, std::int64_t at_ns = 0);
+    // Has the server copy these rectangles of the image from next_image
+    // into the window, and returns once it reports the copy done; false on
+    // failure.
+    bool send(const SDL_Rect* rects, int count);
     // Moves into out the monotonic times (ns) at which the server reported
     // copies done since the last call, oldest first; at most the last
     // shown_kept of them are kept.

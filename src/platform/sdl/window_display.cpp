@@ -177,31 +177,22 @@ void WindowDisplay::choose_vsync() {
 // The wait is a sleep to just before the deadline and a short spin. With
 // vsync the present waits for the display as well, which only ever shows a
 // frame later, never sooner: the game's clock stays the schedule's.
-void WindowDisplay::pace() { wait_for_deadline(next_deadline()); }
-
-std::int64_t WindowDisplay::next_deadline() {
-    if (frame_rate_ <= 0) return 0;
+void WindowDisplay::pace() {
+    wake_late_ns_ = 0;
+    if (frame_rate_ <= 0) return;
     const std::int64_t now = monotonic_ns();
     const auto due = [&](std::int64_t frames) { return schedule_start_ + frames * ns_per_s / frame_rate_; };
-    std::int64_t deadline = 0;
     if (schedule_start_ == 0 || now > due(scheduled_frames_ + static_cast<std::int64_t>(resync_frames))) {
         schedule_start_ = now;
         scheduled_frames_ = 0;
     } else {
-        deadline = due(scheduled_frames_);
+        const std::int64_t deadline = due(scheduled_frames_);
+        if (deadline - now > spin_ns) sleep_until_ns(deadline - spin_ns);
+        std::int64_t woke = monotonic_ns();
+        while (woke < deadline) woke = monotonic_ns();
+        wake_late_ns_ = woke - std::max(deadline, now);
     }
     ++scheduled_frames_;
-    return deadline;
-}
-
-void WindowDisplay::wait_for_deadline(std::int64_t deadline) {
-    wake_late_ns_ = 0;
-    if (deadline == 0) return;
-    const std::int64_t now = monotonic_ns();
-    if (deadline - now > spin_ns) sleep_until_ns(deadline - spin_ns);
-    std::int64_t woke = monotonic_ns();
-    while (woke < deadline) woke = monotonic_ns();
-    wake_late_ns_ = woke - std::max(deadline, now);
 }
 
 bool WindowDisplay::focused() const {
@@ -347,9 +338,8 @@ void WindowDisplay::show_changed(const Pixel* frame, int pitch, const CellRows& 
 
 // The time a present takes varies with what changed (at 4K by milliseconds),
 // so a picture presented after the deadline reaches the screen unevenly. Our
-// own images are drawn first and handed to the presenter's thread, which
-// sends them at the deadline: the server's copy then runs while this
-// thread makes the next frame.
+// own images are drawn first and handed over at the deadline; the present
+// then waits for the server's copy (see shm_presenter.hpp).
 void WindowDisplay::pace_and_present(const Pixel* frame, int pitch, const CellRows* changed) {
     if (minimised()) {
         pace();
@@ -358,10 +348,8 @@ void WindowDisplay::pace_and_present(const Pixel* frame, int pitch, const CellRo
     }
     if (shm_ != nullptr) {
         const bool drawn = draw_shared_image(frame, pitch, changed);
-        const std::int64_t deadline = next_deadline();
-        const bool sent = drawn && shm_->send(sent_.data(), static_cast<int>(sent_.size()), deadline);
-        wait_for_deadline(deadline);
-        if (sent) {
+        pace();
+        if (drawn && shm_->send(sent_.data(), static_cast<int>(sent_.size()))) {
             picture_lost_ = false;
             return;
         }

@@ -71,10 +71,6 @@ public:
 
 private:
     void pace();
-    // The deadline of the frame about to be paced (monotonic ns; 0: none,
-    // the frame goes at once), counted as scheduled.
-    std::int64_t next_deadline();
-    void wait_for_deadline(std::int64_t deadline);
     // changed: the cells that differ from the frame presented last; null: any.
     void present(const Pixel* frame, int pitch, const CellRows* changed);
     bool present_on_surface(const Pixel* frame, int pitch, const CellRows* changed);
