@@ -224,15 +224,21 @@ bool ShmPresenter::send(const SDL_Rect* rects, int count) {
     }
     s.copying = true;
     XFlush(m.display);
+    if (!waits_for_copies()) return true;
     m.wait_for(s);
     if (m.shown_ns.size() < m.shown_ns.capacity()) m.shown_ns.push_back(monotonic_ns());
     return true;
 }
 
-void ShmPresenter::take_shown_ns(std::vector<std::int64_t>& out) {
+bool ShmPresenter::waits_for_copies() const {
+    return static_cast<long long>(impl_->w) * impl_->h <= waited_up_to_pixels;
+}
+
+bool ShmPresenter::take_shown_ns(std::vector<std::int64_t>& out) {
     Impl& m = *impl_;
     out.insert(out.end(), m.shown_ns.begin(), m.shown_ns.end());
     m.shown_ns.clear();
+    return waits_for_copies();
 }
 
 }  // namespace ombrast::platform::sdl

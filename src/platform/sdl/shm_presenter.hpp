@@ -5,7 +5,7 @@
 // written again only once the server has said it copied it.
 //
 // A present sends at the frame's deadline and then sleeps until the server
-// reports the copy done. The request wakes the server onto its writer's
+// reports the copy done (up to 1080p or so; see waited_up_to_pixels). The request wakes the server onto its writer's
 // core, on the understanding that the writer sleeps next. A writer that went
 // on making its next frame instead left the server waiting for a core, or
 // lost its own core to the copy, and the pictures came unevenly. Sleeping
@@ -45,13 +45,20 @@ public:
     // on failure.
     bool next_image(int w, int h, Image& image);
     // Has the server copy these rectangles of the image from next_image
-    // into the window, and returns once it reports the copy done; false on
-    // failure.
+    // into the window, and returns once it reports the copy done (only
+    // asks for it on images over waited_up_to_pixels); false on failure.
     bool send(const SDL_Rect* rects, int count);
+    // Up to this many pixels in the window (four frames' worth: 1080p, not
+    // 4K) a present waits for the copy. A 4K copy takes 3-4 ms and varies by
+    // as much: waited for, that variation showed in every interval, while
+    // the server, with that much to do, seldom took the game's core.
+    static constexpr long long waited_up_to_pixels = 4LL * 1024 * 768;
+    bool waits_for_copies() const;
     // Moves into out the monotonic times (ns) at which the server reported
     // copies done since the last call, oldest first; at most the last
-    // shown_kept of them are kept.
-    void take_shown_ns(std::vector<std::int64_t>& out);
+    // shown_kept of them are kept. False where the copies are not waited
+    // for, and so not timed.
+    bool take_shown_ns(std::vector<std::int64_t>& out);
     static constexpr std::size_t shown_kept = 8192;
 
 private:

@@ -383,9 +383,7 @@ InputFrame WindowDisplay::poll() {
 }
 
 bool WindowDisplay::take_shown_ns(std::vector<std::int64_t>& out) {
-    if (shm_ == nullptr) return false;
-    shm_->take_shown_ns(out);
-    return true;
+    return shm_ != nullptr && shm_->take_shown_ns(out);
 }
 
 std::string WindowDisplay::keyboard_layout() const { return reported_keyboard_layout(); }

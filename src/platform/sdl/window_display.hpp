@@ -66,7 +66,7 @@ public:
     // For benchmarks: moves into out the monotonic times (ns) at which the
     // X server reported each picture of ours copied into the window, the
     // moments the player sees them; false where the pictures do not go
-    // through images of our own.
+    // through images of our own or their copies are not waited for.
     bool take_shown_ns(std::vector<std::int64_t>& out);
 
 private:
