@@ -5,12 +5,13 @@
 // written again only once the server has said it copied it.
 //
 // A present sends at the frame's deadline and then sleeps until the server
-// reports the copy done (up to 1080p or so; see waited_up_to_pixels). The request wakes the server onto its writer's
-// core, on the understanding that the writer sleeps next. A writer that went
-// on making its next frame instead left the server waiting for a core, or
-// lost its own core to the copy, and the pictures came unevenly. Sleeping
-// there, the copy runs at once and every frame pays the same. The moment of
-// each report is kept: the moment the picture is in the window.
+// reports the copy done (up to 1080p or so: waited_up_to_pixels). The
+// request wakes the server onto its writer's core, on the understanding that
+// the writer sleeps next. A writer that went on making its next frame
+// instead left the server waiting for a core, or lost its own core to the
+// copy, and the pictures came unevenly. Sleeping there, the copy runs at
+// once and every frame pays the same. The moment of each report is kept:
+// the moment the picture is in the window.
 
 #include <SDL.h>
 
