@@ -15,6 +15,7 @@
 #include <wasm_simd128.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,12 +27,12 @@ namespace ombrast::platform::loops::wasm {
 // Samples a kept row of n takes: n padded to whole fours.
 [[gnu::always_inline]] inline int padded_samples(int n) { return (n + 3) & ~3; }
 
-// The two words of one sample's weights at the draw's alpha (0..255): lanes
-// s0 * a + 128, s1 * a + 128 | s2 * a + 128, 255 - a, a = round(sa * alpha / 255).
+// One sample's weights at the draw's alpha (texel_weights) in two words,
+// their lanes in the order the loops load them.
 [[gnu::always_inline]] inline void weigh_sample(Pixel s, unsigned alpha, std::uint32_t* to) {
-    const unsigned a = div255((s >> 24) * alpha);
-    to[0] = ((s & 0xffu) * a + 128) | ((((s >> 8) & 0xffu) * a + 128) << 16);
-    to[1] = (((s >> 16) & 0xffu) * a + 128) | ((255 - a) << 16);
+    const std::array<std::uint16_t, 4> w = texel_weights(s, alpha);
+    to[0] = w[0] | (static_cast<std::uint32_t>(w[1]) << 16);
+    to[1] = w[2] | (static_cast<std::uint32_t>(w[3]) << 16);
 }
 
 // A kept entry's samples (one word each, row after row, counts in words:

@@ -6,6 +6,7 @@
 // of two, eight and sixteen pixels.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +37,16 @@ inline constexpr int max_row = 4096;
 inline unsigned div255(unsigned x) {
     x += 128;
     return (x + (x >> 8)) >> 8;
+}
+
+// A texel's weights at the draw's alpha (0..255), as the weighted loops
+// blend them: s * a + 128 for blue, green and red, then 255 - a, where a is
+// the texel's alpha drawn at the draw's. A frame pixel d then becomes
+// round((s * a + d * (255 - a)) / 255) in one multiply and the division.
+inline std::array<std::uint16_t, 4> texel_weights(Pixel s, unsigned alpha) {
+    const unsigned a = div255((s >> 24) * alpha);
+    return {static_cast<std::uint16_t>((s & 0xff) * a + 128), static_cast<std::uint16_t>(((s >> 8) & 0xff) * a + 128),
+            static_cast<std::uint16_t>(((s >> 16) & 0xff) * a + 128), static_cast<std::uint16_t>(255 - a)};
 }
 
 struct Span {

@@ -54,15 +54,11 @@ void make_weights(const Texels& src, unsigned alpha, std::vector<std::uint16_t>&
     bool disc = src.width == disc_size && src.height == disc_size;
     std::uint16_t* w = out.data() + header_lanes;
     for (std::size_t i = 0; i < n; ++i, w += 4) {
-        const Pixel s = src.pixels[i];
-        const unsigned a = div255((s >> 24) * std::min(alpha, 255u));
-        w[0] = static_cast<std::uint16_t>((s & 0xff) * a + 128);
-        w[1] = static_cast<std::uint16_t>(((s >> 8) & 0xff) * a + 128);
-        w[2] = static_cast<std::uint16_t>(((s >> 16) & 0xff) * a + 128);
-        w[3] = static_cast<std::uint16_t>(255 - a);
+        const std::array<std::uint16_t, 4> weights = texel_weights(src.pixels[i], std::min(alpha, 255u));
+        std::copy(weights.begin(), weights.end(), w);
         const auto column = static_cast<int>(i % static_cast<std::size_t>(src.width));
         const auto row = static_cast<int>(i / static_cast<std::size_t>(src.width));
-        if (disc && a > 0 && !inside_disc(column, row)) disc = false;
+        if (disc && weights[3] < 255 && !inside_disc(column, row)) disc = false;  // it shows outside the disc
     }
     out[0] = disc ? spark_disc : any_shape;
 #if defined(__wasm_simd128__)
