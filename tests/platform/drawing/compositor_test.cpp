@@ -24,6 +24,7 @@
 namespace ombrast::platform {
 namespace {
 
+using samples::frame_pixels;
 using samples::pixel_runs;
 using samples::random_pixels;
 
@@ -36,8 +37,7 @@ TEST(CompositorLoops, VectorAndPlainRowsGiveTheExactlyRoundedBlend) {
     for (const unsigned alpha : {0u, 1u, 7u, 128u, 254u, 255u}) {
         for (const int n : {1, 2, 3, 5, 10, 17, 64, 200}) {
             const std::vector<Pixel> src = n == 200 ? pixel_runs(rng, 200) : random_pixels(rng, static_cast<std::size_t>(n));
-            std::vector<Pixel> vector_row = random_pixels(rng, static_cast<std::size_t>(n));
-            for (Pixel& p : vector_row) p |= opaque_black;
+            std::vector<Pixel> vector_row = frame_pixels(rng, static_cast<std::size_t>(n));
             std::vector<Pixel> plain_row = vector_row;
             const std::vector<Pixel> under = vector_row;
             blend_row(vector_row.data(), src.data(), n, alpha);

@@ -39,8 +39,7 @@ TEST(PixelLoops, EveryTexelAlphaUnderEveryDrawAlphaBlendsLikeThePlainLoop) {
     for (unsigned alpha = 0; alpha <= 255; ++alpha) {
         const std::vector<Pixel> src = every_alpha_row(rng);
         const int n = static_cast<int>(src.size());
-        std::vector<Pixel> vector_row = samples::random_pixels(rng, src.size());
-        for (Pixel& p : vector_row) p |= opaque_black;
+        std::vector<Pixel> vector_row = samples::frame_pixels(rng, src.size());
         std::vector<Pixel> plain_row = vector_row;
         blend_row(vector_row.data(), src.data(), n, alpha);
         blend_row_plain(plain_row.data(), src.data(), n, alpha);
@@ -56,8 +55,7 @@ TEST(PixelLoops, RowsOfEveryLengthStayWithinTheirEnds) {
     for (const unsigned alpha : {77u, 255u}) {
         for (int first = 0; first < 8; ++first) {
             for (int n = 1; n <= 23; ++n) {
-                std::vector<Pixel> vector_row = samples::random_pixels(rng, 40);
-                for (Pixel& p : vector_row) p |= opaque_black;
+                std::vector<Pixel> vector_row = samples::frame_pixels(rng, 40);
                 std::vector<Pixel> plain_row = vector_row;
                 blend_row(vector_row.data() + first, src.data() + first, n, alpha);
                 blend_row_plain(plain_row.data() + first, src.data() + first, n, alpha);
@@ -115,8 +113,7 @@ TEST(PixelLoops, KeyedRowsBlendLikeThePlainLoopWhereverTheOddTexelOfTheirRunIs) 
                                                                      : run.alpha;
                     src[i] = (src[i] & 0x00ffffffu) | (a << 24);
                 }
-                std::vector<Pixel> vector_row = samples::random_pixels(rng, src.size());
-                for (Pixel& p : vector_row) p |= opaque_black;
+                std::vector<Pixel> vector_row = samples::frame_pixels(rng, src.size());
                 std::vector<Pixel> plain_row = vector_row;
                 const int n = static_cast<int>(src.size());
                 blend_row(vector_row.data(), src.data(), n, 255);

@@ -22,6 +22,13 @@ inline std::vector<Pixel> random_pixels(Random& rng, std::size_t n) {
     return out;
 }
 
+// Random pixels as a frame holds them: any colour, opaque.
+inline std::vector<Pixel> frame_pixels(Random& rng, std::size_t n) {
+    std::vector<Pixel> out = random_pixels(rng, n);
+    for (Pixel& p : out) p |= opaque_black;
+    return out;
+}
+
 // Runs of up to 12 opaque, transparent or mixed pixels, as in a keyed sprite's
 // rows: whole groups of the vector loops are then opaque or transparent.
 inline std::vector<Pixel> pixel_runs(Random& rng, std::size_t n) {

@@ -12,6 +12,7 @@
 namespace ombrast::platform {
 namespace {
 
+using samples::frame_pixels;
 using samples::pixel_runs;
 using samples::random_pixels;
 
@@ -21,8 +22,7 @@ constexpr int frame_h = 80;
 struct Frames {
     std::vector<Pixel> kept;   // drawn through the cache
     std::vector<Pixel> plain;  // drawn by the plain loop
-    explicit Frames(Random& rng) : kept(random_pixels(rng, frame_w * frame_h)) {
-        for (Pixel& p : kept) p |= opaque_black;
+    explicit Frames(Random& rng) : kept(frame_pixels(rng, frame_w * frame_h)) {
         plain = kept;
     }
     void draw(TurnedCache& cache, const Texels& src, std::uint64_t version, Rect part, Rect dst, int degrees, int alpha,

@@ -12,8 +12,8 @@
 namespace ombrast::platform {
 namespace {
 
+using samples::frame_pixels;
 using samples::pixel_runs;
-using samples::random_pixels;
 
 // Every angle's sampling, scaled up and down, cut by the frame's edges, over
 // opaque, transparent and translucent texels: the vector loops fetch and blend
@@ -28,8 +28,7 @@ TEST(TurnedDraws, SampleLikeThePlainLoop) {
         for (const Rect& part : parts) {
             for (const Rect& box : boxes) {
                 for (const int alpha : {255, 90}) {
-                    std::vector<Pixel> vector_frame = random_pixels(rng, 96 * 80);
-                    for (Pixel& p : vector_frame) p |= opaque_black;
+                    std::vector<Pixel> vector_frame = frame_pixels(rng, 96 * 80);
                     std::vector<Pixel> plain_frame = vector_frame;
                     blend_turned({vector_frame.data(), 96, 80, 0, 80}, src, part, box, degrees, alpha);
                     blend_turned_plain({plain_frame.data(), 96, 80, 0, 80}, src, part, box, degrees, alpha);

@@ -14,6 +14,7 @@ namespace ombrast::platform {
 namespace {
 
 using samples::disc_pixels;
+using samples::frame_pixels;
 using samples::pixel_runs;
 using samples::random_pixels;
 
@@ -39,8 +40,7 @@ TEST(WeightedSprites, BlendLikeTheirTexels) {
     for (const WeightedCase& c : cases) {
         const Texels src{c.texels.data(), c.w, c.h};
         for (const int alpha : {3, 100, 255}) {
-            std::vector<Pixel> a = random_pixels(rng, 64 * 64);
-            for (Pixel& p : a) p |= opaque_black;
+            std::vector<Pixel> a = frame_pixels(rng, 64 * 64);
             std::vector<Pixel> b = a;
             const Target ta{a.data(), 64, 64, 0, 64};
             const Target tb{b.data(), 64, 64, 0, 64};
@@ -69,8 +69,7 @@ TEST(WeightedSprites, PartsBlendLikeTheSamePartsOfTheirTexels) {
         std::vector<std::uint16_t> weights;
         make_weights(src, static_cast<unsigned>(alpha), weights);
         for (const Rect& part : parts) {
-            std::vector<Pixel> a = random_pixels(rng, 64 * 64);
-            for (Pixel& p : a) p |= opaque_black;
+            std::vector<Pixel> a = frame_pixels(rng, 64 * 64);
             std::vector<Pixel> b = a;
             const Target ta{a.data(), 64, 64, 0, 64};
             const Target tb{b.data(), 64, 64, 0, 64};
@@ -124,8 +123,7 @@ TEST(WeightedSprites, SpritesWithTransparentMarginsBlendLikeTheirTexels) {
             std::vector<std::uint16_t> weights;
             make_weights(src, static_cast<unsigned>(alpha), weights);
             for (const Rect& part : parts) {
-                std::vector<Pixel> a = random_pixels(rng, 80 * 80);
-                for (Pixel& p : a) p |= opaque_black;
+                std::vector<Pixel> a = frame_pixels(rng, 80 * 80);
                 std::vector<Pixel> b = a;
                 std::vector<Pixel> run = a;
                 const Target ta{a.data(), 80, 80, 0, 80};
