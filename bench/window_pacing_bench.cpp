@@ -65,13 +65,22 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-void report_intervals(benchmark::State& state, const std::vector<double>& intervals) {
-    state.counters["median_ms"] = percentile(intervals, 0.5);
-    state.counters["p99_ms"] = percentile(intervals, 0.99);
-    state.counters["max_ms"] = percentile(intervals, 1.0);
-    state.counters["over_18ms"] = static_cast<double>(
+// The intervals' median, p99, longest and how many are over 18 ms, as
+// counters whose names start with prefix.
+void report_intervals(benchmark::State& state, const std::vector<double>& intervals, const std::string& prefix = "") {
+    state.counters[prefix + "median_ms"] = percentile(intervals, 0.5);
+    state.counters[prefix + "p99_ms"] = percentile(intervals, 0.99);
+    state.counters[prefix + "max_ms"] = percentile(intervals, 1.0);
+    state.counters[prefix + "over_18ms"] = static_cast<double>(
         std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 18.0; }));
 }
+
+#ifndef __EMSCRIPTEN__
+// The scene's window; null where its screen has none.
+platform::sdl::WindowDisplay* window_display(Scene& scene) {
+    return dynamic_cast<platform::sdl::WindowDisplay*>(scene.screen->internals().display.get());
+}
+#endif
 
 // Without a window manager the window has the focus only once the server
 // has mapped it, which a loaded machine may do after the scene asked for it:
@@ -79,7 +88,7 @@ void report_intervals(benchmark::State& state, const std::vector<double>& interv
 // has it (for at most three seconds). False where it never came.
 bool has_focus(Scene& scene) {
 #ifndef __EMSCRIPTEN__
-    auto* display = dynamic_cast<platform::sdl::WindowDisplay*>(scene.screen->internals().display.get());
+    platform::sdl::WindowDisplay* const display = window_display(scene);
     SDL_Window* window = display != nullptr ? display->window() : nullptr;
     for (int tries = 0; window != nullptr && !display->active() && tries < 30; ++tries) {
         int w = 0;
@@ -117,7 +126,7 @@ Scene window_scene(benchmark::State& state, const SceneSetup& setup) {
 // How long after its deadline the window's last paced frame woke, in ms.
 double wake_late_ms(Scene& scene) {
 #ifndef __EMSCRIPTEN__
-    if (auto* display = dynamic_cast<platform::sdl::WindowDisplay*>(scene.screen->internals().display.get())) {
+    if (platform::sdl::WindowDisplay* const display = window_display(scene)) {
         return static_cast<double>(display->last_wake_late_ns()) / 1e6;
     }
 #endif
@@ -128,7 +137,7 @@ double wake_late_ms(Scene& scene) {
 // since the last call; false where the window does not know them.
 bool take_shown_ns(Scene& scene, std::vector<std::int64_t>& out) {
 #ifndef __EMSCRIPTEN__
-    if (auto* display = dynamic_cast<platform::sdl::WindowDisplay*>(scene.screen->internals().display.get())) {
+    if (platform::sdl::WindowDisplay* const display = window_display(scene)) {
         return display->take_shown_ns(out);
     }
 #endif
@@ -140,10 +149,7 @@ bool take_shown_ns(Scene& scene, std::vector<std::int64_t>& out) {
 void report_shown(benchmark::State& state, const std::vector<std::int64_t>& shown) {
     std::vector<double> intervals;
     for (std::size_t i = 1; i < shown.size(); ++i) intervals.push_back(static_cast<double>(shown[i] - shown[i - 1]) / 1e6);
-    state.counters["shown_p99_ms"] = percentile(intervals, 0.99);
-    state.counters["shown_max_ms"] = percentile(intervals, 1.0);
-    state.counters["shown_over_18ms"] = static_cast<double>(
-        std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 18.0; }));
+    report_intervals(state, intervals, "shown_");
     state.counters["shown"] = static_cast<double>(shown.size());
 }
 
