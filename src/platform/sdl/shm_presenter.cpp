@@ -9,11 +9,12 @@
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <time.h>
 
 #include <array>
 #include <cstring>
 #include <string>
+
+#include "platform/sdl/monotonic_clock.hpp"
 
 namespace ombrast::platform::sdl {
 
@@ -55,12 +56,6 @@ bool attach_failed = false;
 int note_attach_error(::Display*, XErrorEvent*) {
     attach_failed = true;
     return 0;
-}
-
-std::int64_t monotonic_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 // A connection through a socket on this machine: ":0", "unix:0".

@@ -20,6 +20,7 @@
 #include "platform/sdl/window_display.hpp"
 
 #include "platform/drawing/frame.hpp"
+#include "platform/sdl/monotonic_clock.hpp"
 #include "platform/sdl/scancodes.hpp"
 
 namespace ombrast::platform::sdl {
@@ -37,12 +38,6 @@ constexpr std::uint32_t focus_click_ms = 150;
 constexpr std::int64_t spin_ns = 200'000;
 constexpr std::int64_t ns_per_s = 1'000'000'000;
 constexpr int f11_set1 = 87;
-
-std::int64_t monotonic_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * ns_per_s + t.tv_nsec;
-}
 
 // Sleeps until the monotonic clock reads `until` (nanoseconds); the
 // deadline is absolute, so a wake-up late for one frame delays no other.

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include "platform/drawing/frame.hpp"
 #include "platform/drawing/frame_scaler.hpp"
 #include "platform/facade/window_fit.hpp"
+#include "platform/sdl/monotonic_clock.hpp"
 #include "platform/sdl/session.hpp"
 #include "platform/sdl/window_display.hpp"
 
@@ -245,12 +245,6 @@ TEST(WindowPresent, EveryPixelShownIsTheWholeScaleOfTheFrame) {
         EXPECT_EQ(count_wrong(read_window(x, window, w, h), expected_window(frame, w, h, !windowed)), 0) << "lost";
     }
     XCloseDisplay(x);
-}
-
-std::int64_t monotonic_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 // Frame k of a 60 Hz schedule started at the first show is due k / 60 s
