@@ -12,10 +12,11 @@
 // sound; how long that took and the blocks lost until then come apart.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
+#include <cstdint>
 #include <cstdlib>
 
+#include "platform/sdl/monotonic_clock.hpp"
 #include "platform/sdl/sound_card.hpp"
 
 namespace ombrast::bench {
@@ -23,16 +24,8 @@ namespace {
 
 constexpr long long ns_per_s = 1'000'000'000;
 
-long long now_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * ns_per_s + t.tv_nsec;
-}
-
-void sleep_until(long long ns) {
-    const timespec t{static_cast<time_t>(ns / ns_per_s), static_cast<long>(ns % ns_per_s)};
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
-}
+using platform::sdl::monotonic_ns;
+using platform::sdl::sleep_until_ns;
 
 void sound_queue(benchmark::State& state) {
     const char* v = std::getenv("OMBRAST_BENCH_SOUND_SECONDS");
@@ -47,13 +40,13 @@ void sound_queue(benchmark::State& state) {
     for (auto _ : state) {
         // As the window paces the game: more than three frames behind, the
         // schedule starts again from now rather than catching up.
-        long long start = now_ns();
+        std::int64_t start = monotonic_ns();
         for (long long frame = 0, due = 0; frame < 60LL * seconds; ++frame, ++due) {
-            if (now_ns() > start + (due + 3) * ns_per_s / 60) {
-                start = now_ns();
+            if (monotonic_ns() > start + (due + 3) * ns_per_s / 60) {
+                start = monotonic_ns();
                 due = 0;
             }
-            sleep_until(start + due * ns_per_s / 60);
+            sleep_until_ns(start + due * ns_per_s / 60);
             card->play(block);
         }
     }

@@ -10,9 +10,6 @@
 // window's size changes, and only what changed is sent to the display
 // (window_present.cpp).
 
-#include <time.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include <algorithm>
@@ -38,14 +35,6 @@ constexpr std::uint32_t focus_click_ms = 150;
 constexpr std::int64_t spin_ns = 200'000;
 constexpr std::int64_t ns_per_s = 1'000'000'000;
 constexpr int f11_set1 = 87;
-
-// Sleeps until the monotonic clock reads `until` (nanoseconds); the
-// deadline is absolute, so a wake-up late for one frame delays no other.
-void sleep_until_ns(std::int64_t until) {
-    const timespec t{static_cast<time_t>(until / ns_per_s), static_cast<long>(until % ns_per_s)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-    }
-}
 
 std::uint8_t button_bit(std::uint8_t sdl_button) {
     switch (sdl_button) {
