@@ -29,6 +29,16 @@ public:
     // (Kind::clear_cells over cleared()); any other clear is kept whole and
     // sets the colour.
     void note(DrawCommand& command, const Point* points);
+    // The frame holds colour everywhere, as a fresh frame does, and nothing
+    // has changed yet: its first clear to that colour and its first changes
+    // are kept to the cells drawn, like any other frame's.
+    void start_known(Pixel colour) {
+        known_ = true;
+        all_changed_ = false;
+        colour_ = colour;
+        touched_.fill(0);
+        changed_.fill(0);
+    }
     // The frame's pixels are no longer known (nothing is marked from now on
     // until the next whole clear).
     void forget() {

@@ -20,6 +20,7 @@ std::unique_ptr<Screen> Screen::open(Backend backend) {
     impl->display = std::move(backend.display);
     impl->rasteriser = std::move(backend.fonts);
     impl->frame = LargeBuffer<Pixel>(static_cast<std::size_t>(frame_pitch) * screen_height, opaque_black);
+    impl->damage.start_known(opaque_black);
     // A headless screen (tests, replays, benchmarks) composes each draw as it
     // is made and allocates its caches when first used, as always.
     impl->skips_still_frames = dynamic_cast<NoDisplay*>(impl->display.get()) == nullptr;

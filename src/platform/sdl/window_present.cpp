@@ -78,7 +78,9 @@ void WindowDisplay::leave_shared_images() {
 // Both images made at the window's size as it opens, black with their bars
 // drawn, a black frame scaled into each on the scaler's threads: the first
 // pictures of a game pay for their scaling alone, not for memory, code or
-// threads touched for the first time here or in the server.
+// threads touched for the first time here or in the server. They hold the
+// screen's fresh frame (black, as it starts), so the first present scales
+// only what the first frame drew, not the whole picture.
 void WindowDisplay::prepare_shared_images() {
     int w = 0;
     int h = 0;
@@ -86,14 +88,14 @@ void WindowDisplay::prepare_shared_images() {
     if (!shm_->prepare(w, h)) return;
     picture_ = letterbox(w, h);
     scaler_->resize(picture_.w, picture_.h);
-    const std::vector<Pixel> black(static_cast<std::size_t>(frame_pitch) * screen_height, 0);
+    const std::vector<Pixel> black(static_cast<std::size_t>(frame_pitch) * screen_height, opaque_black);
     for (int i = 0; i < ShmPresenter::image_count; ++i) {
         SDL_Surface* surface = shm_->surface(i);
         clear_bars(surface, picture_);
         int surface_pitch = 0;
         Pixel* to = picture_in(surface, picture_, surface_pitch);
         scaler_->scale(black.data(), frame_pitch, to, surface_pitch);
-        shared_[i] = {true, true, {}, fullscreen_};
+        shared_[i] = {true, false, {}, fullscreen_};
     }
 }
 

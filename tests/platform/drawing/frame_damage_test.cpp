@@ -261,6 +261,39 @@ TEST(FrameDamageTest, TheChangesSinceTheLastFlipAreTheCellsDrawnInThisFrameOrThe
     }
 }
 
+// A fresh frame is black: started known, its first black clear refills
+// nothing and its first changes are the cells drawn, as any later frame's;
+// a first clear to another colour still changes every pixel.
+TEST(FrameDamageTest, AFreshFrameStartedKnownChangesOnlyWhereItsFirstFrameDraws) {
+    struct Case {
+        const char* what;
+        Pixel clear;
+        bool known;
+    };
+    const Case cases[] = {{"cleared black", opaque_black, true}, {"cleared red", 0xffff0000u, false}};
+    for (const Case& k : cases) {
+        FrameDamage damage;
+        damage.start_known(opaque_black);
+        DrawCommand clear;
+        clear.dst = {0, 0, width, height};
+        clear.colour = k.clear;
+        damage.note(clear, nullptr);
+        EXPECT_EQ(clear.kind == DrawCommand::Kind::clear_cells, k.known) << k.what;
+        if (k.known) {
+            EXPECT_EQ(damage.cleared(), CellRows{}) << k.what;
+        }
+        DrawCommand box;
+        box.dst = {50, 20, 2, 2};  // cell (3, 2)
+        damage.note(box, nullptr);
+        CellRows changed{};
+        ASSERT_EQ(damage.take_changes(changed), k.known) << k.what;
+        if (!k.known) continue;
+        CellRows expected{};
+        expected[2] = 1u << 3;
+        EXPECT_EQ(changed, expected) << k.what;
+    }
+}
+
 TEST(FrameDamageTest, ChangedCellsBecomeFewRectanglesCoveringThemAll) {
     struct Case {
         const char* what;

@@ -1,5 +1,5 @@
 // The picture a window shows, read back from an X server of the test's own:
-// after a whole frame, after frames told only what changed (the two shared
+// after a fresh window's first frame, after a whole frame, after frames told only what changed (the two shared
 // images taking turns) and after the window lost its picture, every pixel
 // is what one whole scale of the frame gives, with black bars and, in full
 // screen, the arena's grey edge around it. Paced pictures reach the
@@ -207,12 +207,21 @@ TEST(WindowPresent, EveryPixelShownIsTheWholeScaleOfTheFrame) {
         // Two frames without changes: each waits until the server has copied
         // what its image sent last, so the frame before is on the window.
         const CellRows nothing{};
-        std::vector<Pixel> frame = busy_frame();
+        // A fresh window's images hold the fresh black frame: its first
+        // present is told only the cells its first frame drew.
+        std::vector<Pixel> frame(static_cast<std::size_t>(frame_pitch) * screen_height, opaque_black);
         const auto settle = [&] {
             display.show_changed(frame.data(), frame_pitch, nothing);
             display.show_changed(frame.data(), frame_pitch, nothing);
         };
+        CellRows first{};
+        change_cell(frame, first, 0, 0, 0xffff8000u);
+        change_cell(frame, first, 33, 50, 0xff80ff00u);
+        display.show_changed(frame.data(), frame_pitch, first);
+        settle();
+        EXPECT_EQ(count_wrong(read_window(x, window, w, h), expected_window(frame, w, h, !windowed)), 0) << "first";
 
+        frame = busy_frame();
         display.show(frame.data(), frame_pitch);
         settle();
         EXPECT_EQ(count_wrong(read_window(x, window, w, h), expected_window(frame, w, h, !windowed)), 0) << "whole";
