@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/facade/screen_internal.hpp"
@@ -45,6 +47,20 @@ double cpu_seconds() {
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// How long this thread has waited for a core while it could run (ms),
+// since it started: the kernel's run-queue delay, which a frame's own work
+// does not cause (the core went to the X server or one of our own other
+// threads). Zero where the kernel does not say.
+double core_wait_ms() {
+    std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (f == nullptr) return 0;
+    unsigned long long on_core_ns = 0;
+    unsigned long long waited_ns = 0;
+    const bool read = std::fscanf(f, "%llu %llu", &on_core_ns, &waited_ns) == 2;
+    std::fclose(f);
+    return read ? static_cast<double>(waited_ns) / 1e6 : 0;
 }
 
 int run_frames() {
@@ -156,7 +172,11 @@ void report_shown(benchmark::State& state, const std::vector<std::int64_t>& show
 // paused: the scene's game is paused first (the frozen picture under its veil).
 // woken_late counts the intervals over 18 ms whose frame woke from its sleep
 // more than a millisecond after its deadline: the machine's wake-up, which
-// bare_schedule shows alone, rather than the frame's own work. Where the
+// bare_schedule shows alone, rather than the frame's own work. lost_core
+// counts those whose frame waited more than a millisecond for a core while
+// it could run: a picture handed over wakes the X server, which the kernel
+// may put on the game's own core to copy it (at 4K for 2-4 ms), so the
+// frame ends late although it was handed over at its deadline. Where the
 // window's pictures go through images of its own, the shown_ counters are
 // the same figures for the moments the server finished each copy.
 void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paused) {
@@ -168,12 +188,14 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
     std::vector<double> intervals;
     intervals.reserve(static_cast<std::size_t>(frames));
     int woken_late = 0;
+    int lost_core = 0;
     std::vector<std::int64_t> shown;
     shown.reserve(static_cast<std::size_t>(frames) + 16);
     bool knows_shown = false;
     for (auto _ : state) {
         intervals.clear();
         woken_late = 0;
+        lost_core = 0;
         scene.step();  // the first paced frame starts the schedule
         shown.clear();
         knows_shown = take_shown_ns(scene, shown);
@@ -181,11 +203,14 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
         const double cpu_before = cpu_seconds();
         const Clock::time_point start = Clock::now();
         Clock::time_point last = start;
+        double waited = core_wait_ms();
         for (int i = 0; i < frames; ++i) {
             scene.step();
             const Clock::time_point now = Clock::now();
+            const double waited_before = std::exchange(waited, core_wait_ms());
             intervals.push_back(ms_between(last, now));
             if (intervals.back() > 18.0 && wake_late_ms(scene) > 1.0) ++woken_late;
+            if (intervals.back() > 18.0 && waited - waited_before > 1.0) ++lost_core;
             last = now;
         }
         const double wall = ms_between(start, last) / 1000.0;
@@ -198,6 +223,7 @@ void paced_intervals(benchmark::State& state, const SceneSetup& setup, bool paus
     }
     report_intervals(state, intervals);
     state.counters["woken_late"] = woken_late;
+    state.counters["lost_core"] = lost_core;
     if (knows_shown) report_shown(state, shown);
 }
 
@@ -287,13 +313,15 @@ void window_presents(benchmark::State& state, const SceneSetup& setup) {
 }
 
 // The first playing frames of a fresh screen: a frame that pays for memory
-// first touched stands out against the median.
+// first touched stands out against the median, and does so in its own time
+// too (its time less what it waited for a core).
 void first_frames(benchmark::State& state, const SceneSetup& setup) {
     if (!has_display()) {
         state.SkipWithError("no display");
         return;
     }
     std::vector<double> times;
+    std::vector<double> own_times;  // less what the frame waited for a core
     for (auto _ : state) {
         Scene scene = make_scene(setup, false, 0);
         if (!scene.game) {
@@ -305,21 +333,27 @@ void first_frames(benchmark::State& state, const SceneSetup& setup) {
             return;
         }
         times.clear();
+        own_times.clear();
         // At the game's pace, as a player's first frames come, but the wait
         // for each deadline is the benchmark's, so only a frame's own work
         // is timed: unpaced, the window's present would wait for the X
         // server's copy of the frame before, which a paced frame never does.
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < 60; ++i) {
+            const double waited = core_wait_ms();
             const Clock::time_point t = Clock::now();
             scene.step();
             times.push_back(ms_between(t, Clock::now()));
+            own_times.push_back(times.back() - (core_wait_ms() - waited));
             std::this_thread::sleep_until(start + std::chrono::microseconds(16667LL * (i + 1)));
         }
     }
     state.counters["median_ms"] = percentile(times, 0.5);
     state.counters["max_ms"] = percentile(times, 1.0);
     state.counters["max/median"] = percentile(times, 1.0) / std::max(percentile(times, 0.5), 1e-6);
+    // The same for the frames' own time, where a frame that waited for a
+    // core (the X server's copy put on the game's core) does not stand out.
+    state.counters["own_max/median"] = percentile(own_times, 1.0) / std::max(percentile(own_times, 0.5), 1e-6);
 }
 
 // Each row plays once in real time: the window's schedule is the measure.
