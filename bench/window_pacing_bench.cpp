@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
