@@ -12,23 +12,30 @@
 namespace ombrast::platform {
 namespace {
 
-using samples::frame_pixels;
 using samples::pixel_runs;
 using samples::random_pixels;
 
 constexpr int frame_w = 96;
 constexpr int frame_h = 80;
 
+// Two copies of a frame of opaque pixels whose rows lie pitch pixels apart;
+// past each row's end (a pitch wider than the width) translucent pixels
+// that are not the frame's.
 struct Frames {
+    int pitch = frame_w;
     std::vector<Pixel> kept;   // drawn through the cache
     std::vector<Pixel> plain;  // drawn by the plain loop
-    explicit Frames(Random& rng) : kept(frame_pixels(rng, frame_w * frame_h)) {
+    explicit Frames(Random& rng, int row_pitch = frame_w)
+        : pitch(row_pitch), kept(random_pixels(rng, static_cast<std::size_t>(row_pitch) * frame_h)) {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (static_cast<int>(i % static_cast<std::size_t>(pitch)) < frame_w) kept[i] |= opaque_black;
+        }
         plain = kept;
     }
     void draw(TurnedCache& cache, const Texels& src, std::uint64_t version, Rect part, Rect dst, int degrees, int alpha,
               int first_row = 0, int last_row = frame_h) {
-        cache.blend({kept.data(), frame_w, frame_h, first_row, last_row}, src, version, part, dst, degrees, alpha);
-        blend_turned_plain({plain.data(), frame_w, frame_h, first_row, last_row}, src, part, dst, degrees, alpha);
+        cache.blend({kept.data(), frame_w, frame_h, first_row, last_row, pitch}, src, version, part, dst, degrees, alpha);
+        blend_turned_plain({plain.data(), frame_w, frame_h, first_row, last_row, pitch}, src, part, dst, degrees, alpha);
     }
 };
 
@@ -64,23 +71,33 @@ TEST(TurnedCache, DrawsLikeAFreshWalkWherever) {
 
 // A kept turn whose rows end at every distance from the frame's right edge,
 // from well inside it to cut by it, with all of its rows' lengths (short
-// ones at the top and the bottom of the turn): the pixels past each row's
-// end stay as they were, and the ones up to it are the fresh walk's.
-TEST(TurnedCache, KeptRowsEndLikeAFreshWalkAtEveryDistanceFromTheEdge) {
-    Random rng(21);
-    const std::vector<Pixel> texels = random_pixels(rng, 29 * 19);
-    const Texels src{texels.data(), 29, 19};
+// ones at the top and the bottom of the turn), drawn at two heights.
+struct EdgeCase {
+    int seed;
+    int w, h;  // the texels'
+    int degrees[3];
+    int alpha;
+    int most_beyond;  // the rows end up to this many pixels either side of the edge
+    int y, second_y;
+    int pitch;        // of the frame's rows
+};
+
+void expect_kept_rows_like_a_fresh_walk(const EdgeCase& k) {
+    Random rng(static_cast<std::uint64_t>(k.seed));
+    const std::vector<Pixel> texels = random_pixels(rng, static_cast<std::size_t>(k.w) * k.h);
+    const Texels src{texels.data(), k.w, k.h};
+    const Rect part{0, 0, k.w, k.h};
     TurnedCache cache;
-    for (const int degrees : {17, 135, 301}) {
+    for (const int degrees : k.degrees) {
         long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        turned_reach({0, 0, 29, 19}, degrees, x0, y0, x1, y1);
+        turned_reach(part, degrees, x0, y0, x1, y1);
         const int reach = static_cast<int>(x1 - x0);
-        for (const int alpha : {255, 140}) {
-            for (int beyond = -9; beyond <= 9; ++beyond) {
-                Frames frames(rng);
-                const Rect dst{frame_w - reach + beyond - static_cast<int>(x0), 20, 29, 19};
-                frames.draw(cache, src, 1, {0, 0, 29, 19}, dst, degrees, alpha);
-                frames.draw(cache, src, 1, {0, 0, 29, 19}, {dst.x, dst.y + 30, 29, 19}, degrees, alpha);
+        for (const int alpha : {255, k.alpha}) {
+            for (int beyond = -k.most_beyond; beyond <= k.most_beyond; ++beyond) {
+                Frames frames(rng, k.pitch);
+                const int x = frame_w - reach + beyond - static_cast<int>(x0);
+                frames.draw(cache, src, 1, part, {x, k.y, k.w, k.h}, degrees, alpha);
+                frames.draw(cache, src, 1, part, {x, k.second_y, k.w, k.h}, degrees, alpha);
                 ASSERT_EQ(frames.kept, frames.plain) << degrees << " degrees, alpha " << alpha << ", " << beyond << " past the edge";
             }
         }
@@ -88,36 +105,17 @@ TEST(TurnedCache, KeptRowsEndLikeAFreshWalkAtEveryDistanceFromTheEdge) {
     EXPECT_GT(cache.hits(), cache.misses());
 }
 
-// The same rows in a frame whose rows are followed by pixels that are not
-// the frame's (a pitch wider than the width, translucent pixels there): the
+// The pixels past each row's end stay as they were, and the ones up to it
+// are the fresh walk's.
+TEST(TurnedCache, KeptRowsEndLikeAFreshWalkAtEveryDistanceFromTheEdge) {
+    expect_kept_rows_like_a_fresh_walk({21, 29, 19, {17, 135, 301}, 140, 9, 20, 50, frame_w});
+}
+
+// The same in a frame whose rows are followed by pixels that are not the
+// frame's (a pitch wider than the width, translucent pixels there): the
 // kept rows touch none past the frame's right edge.
 TEST(TurnedCache, KeptRowsTouchNothingPastTheFramesRightEdge) {
-    Random rng(34);
-    const std::vector<Pixel> texels = random_pixels(rng, 23 * 17);
-    const Texels src{texels.data(), 23, 17};
-    constexpr int pitch = frame_w + 5;
-    TurnedCache cache;
-    for (const int degrees : {29, 200, 333}) {
-        long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        turned_reach({0, 0, 23, 17}, degrees, x0, y0, x1, y1);
-        const int reach = static_cast<int>(x1 - x0);
-        for (const int alpha : {255, 170}) {
-            for (int beyond = -6; beyond <= 6; ++beyond) {
-                std::vector<Pixel> kept = random_pixels(rng, pitch * frame_h);
-                for (int i = 0; i < pitch * frame_h; ++i) {
-                    if (i % pitch < frame_w) kept[static_cast<std::size_t>(i)] |= opaque_black;
-                }
-                std::vector<Pixel> plain = kept;
-                for (const int y : {4, 40}) {
-                    const Rect dst{frame_w - reach + beyond - static_cast<int>(x0), y, 23, 17};
-                    cache.blend({kept.data(), frame_w, frame_h, 0, frame_h, pitch}, src, 1, {0, 0, 23, 17}, dst, degrees, alpha);
-                    blend_turned_plain({plain.data(), frame_w, frame_h, 0, frame_h, pitch}, src, {0, 0, 23, 17}, dst, degrees, alpha);
-                }
-                ASSERT_EQ(kept, plain) << degrees << " degrees, alpha " << alpha << ", " << beyond << " past the edge";
-            }
-        }
-    }
-    EXPECT_GT(cache.hits(), cache.misses());
+    expect_kept_rows_like_a_fresh_walk({34, 23, 17, {29, 200, 333}, 170, 6, 4, 40, frame_w + 5});
 }
 
 // New pixels under the same address come with a new version: the draw shows
